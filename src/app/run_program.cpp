@@ -1,0 +1,50 @@
+#include "app/run_program.h"
+
+#include "app/main_loop.h"
+#include "app/platform.h"
+#include "app/render_size.h"
+#include "render/gl_device.h"
+#include "render/gl_entry_points.h"
+#include "render/window_title.h"
+#include "ui/display_settings.h"
+
+#include <string>
+
+namespace {
+
+// A driver without the extensions the show draws with ends the program with a word, not a crash.
+bool driverHasEntryPoints(GLDevice& device) {
+    const std::string missing = missingEntryPoints();
+    if (missing.empty()) return true;
+    const std::string text = "This OpenGL driver lacks what the show needs to draw:\n" + missing;
+    device.showMessageBox(kWindowTitle, text.c_str());
+    return false;
+}
+
+}  // namespace
+
+int runProgram(Platform& platform) {
+    DisplaySettings settings;
+    if (!platform.runConfigDialog(settings)) return kExitNormal;
+
+    ShowState show;
+    show.showText = settings.showText;
+
+    GLDevice* device = platform.createDevice();
+    if (!device->init(settings.width, settings.height, settings.fullscreen, aspectFromFixed(settings.aspect),
+                      settings.colorBits, settings.refreshRate, 0)) {
+        return kExitNormal;  // nothing is released: the process ends here
+    }
+    if (!driverHasEntryPoints(*device)) {
+        device->shutdown();
+        platform.destroyDevice(device);
+        return kExitNormal;
+    }
+    show.renderSize = renderSizeFor(settings);
+
+    runMainLoop(*device, show);
+
+    device->shutdown();
+    platform.destroyDevice(device);
+    return kExitNormal;
+}

@@ -1,0 +1,142 @@
+#include "platform/sdl/sdl_gl_device.h"
+
+#include "render/gl.h"
+#include "render/gl_entry_points.h"
+#include "render/initial_gl_state.h"
+#include "render/letterbox.h"
+#include "render/window_title.h"
+
+namespace {
+
+constexpr int kDepthBits = 24;
+
+SDL_PixelFormatEnum pixelFormatFor(int colorBits) {
+    switch (colorBits) {
+        case 15: return SDL_PIXELFORMAT_RGB555;
+        case 16: return SDL_PIXELFORMAT_RGB565;
+        case 24: return SDL_PIXELFORMAT_RGB888;
+        default: return SDL_PIXELFORMAT_RGB888;
+    }
+}
+
+}  // namespace
+
+std::uint32_t SdlGLDevice::currentTimeMs() { return SDL_GetTicks(); }
+
+bool SdlGLDevice::init(int width, int height, bool fullscreen, float aspectArgument, int colorBits,
+                       int /*refreshRate*/, int /*reserved*/) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, kDepthBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    // The window is created hidden, then shown once its context exists.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    int clientW = width;
+    int clientH = windowedClientHeight(width);  // windowed is always 16:9; height is not used
+    if (fullscreen) clientH = height;
+    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientW, clientH, flags);
+    if (window_ == nullptr) return false;
+
+    if (fullscreen && enterFullscreen(width, height, colorBits)) {
+        fullscreenActive = true;
+        aspect = aspectArgument;
+        SDL_ShowCursor(SDL_DISABLE);
+    } else {
+        aspect = kShowAspect;
+        if (fullscreen) SDL_SetWindowSize(window_, width, windowedClientHeight(width));
+    }
+
+    renderContext_ = SDL_GL_CreateContext(window_);
+    if (renderContext_ == nullptr) return false;
+    if (SDL_GL_MakeCurrent(window_, renderContext_) != 0) return false;
+
+    if (visibility_ == Visibility::Shown) {
+        SDL_ShowWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
+    SDL_DisableScreenSaver();  // no screen saver or monitor power-off while the show runs
+
+    loadExtensions(*this);
+    SDL_GL_SetSwapInterval(1);  // one vertical retrace per swap, where the driver offers it
+    applyInitialGLState();
+
+    int drawableW = 0, drawableH = 0;
+    SDL_GL_GetDrawableSize(window_, &drawableW, &drawableH);
+    resized(drawableW, drawableH);
+    return true;
+}
+
+// Changes the display mode to the requested size and depth; the refresh rate stays the display's.
+bool SdlGLDevice::enterFullscreen(int width, int height, int colorBits) {
+    SDL_DisplayMode mode{};
+    mode.format = pixelFormatFor(colorBits);
+    mode.w = width;
+    mode.h = height;
+    mode.refresh_rate = 0;
+    if (SDL_SetWindowDisplayMode(window_, &mode) != 0) return false;
+    return SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+void SdlGLDevice::shutdown() {
+    if (fullscreenActive) {
+        SDL_SetWindowFullscreen(window_, 0);  // back to the desktop's mode
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+    if (renderContext_ != nullptr) {
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(renderContext_);
+        renderContext_ = nullptr;
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    SDL_EnableScreenSaver();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlGLDevice::present() {
+    char title[64];
+    if (countFrame(*this, currentTimeMs(), title, sizeof title)) SDL_SetWindowTitle(window_, title);
+    SDL_Delay(1);
+    SDL_GL_SwapWindow(window_);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+void SdlGLDevice::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            quitRequested = true;
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_ESCAPE) quitRequested = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested = true;
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized(event.window.data1, event.window.data2);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlGLDevice::resized(int width, int height) {
+    clientWidth = width;
+    clientHeight = height;
+    glViewport(0, 0, clientWidth, clientHeight);
+}
+
+void* SdlGLDevice::glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+void SdlGLDevice::showMessageBox(const char* caption, const char* text) {
+    if (messageBoxHandler) {
+        messageBoxHandler(caption, text);
+        return;
+    }
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window_);
+}
