@@ -1,5 +1,18 @@
-# velqorn_add_test(<name> LABELS <unit|gl|e2e|...> SOURCES <files> [LIBS <libraries>] [TIMEOUT <s>])
-# One GoogleTest program registered as one CTest test with its labels.
+# Test registration. Every test carries labels; each label has an aggregate target
+# (<label>_tests) so a sanitizer preset can build just the tests it runs.
+#   unit: pure CPU; gl: needs a GL context (Xvfb); e2e: the whole program; threads: run under TSan;
+#   fuzz: libFuzzer targets run for a bounded time.
+
+function(velqorn_register_labels name)
+  foreach(label IN LISTS ARGN)
+    if(TARGET ${label}_tests AND TARGET ${name})
+      add_dependencies(${label}_tests ${name})
+    endif()
+  endforeach()
+endfunction()
+
+# velqorn_add_test(<name> LABELS <labels> SOURCES <files> [LIBS <libraries>] [TIMEOUT <s>])
+# One GoogleTest program registered as one CTest test.
 function(velqorn_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -10,14 +23,38 @@ function(velqorn_add_test name)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+  velqorn_register_labels(${name} ${T_LABELS})
 endfunction()
 
-# velqorn_add_script_test(<name> LABELS <labels> COMMAND <command...>): a test run by a script.
+# velqorn_add_script_test(<name> LABELS <labels> COMMAND <command...> [DEPENDS <targets>])
+# A test driven by a script; exit code 77 means skipped.
 function(velqorn_add_script_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "LABELS;COMMAND" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "LABELS;COMMAND;DEPENDS" ${ARGN})
   add_test(NAME ${name} COMMAND ${T_COMMAND})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} SKIP_RETURN_CODE 77)
+  foreach(dependency IN LISTS T_DEPENDS)
+    velqorn_register_labels(${dependency} ${T_LABELS})
+  endforeach()
+endfunction()
+
+# velqorn_add_fuzzer(<name> SOURCES <files> [LIBS <libraries>] [SECONDS <s>])
+# A libFuzzer target (fuzz preset, clang) run for a bounded time as a test labelled fuzz.
+function(velqorn_add_fuzzer name)
+  cmake_parse_arguments(F "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_SECONDS)
+    set(F_SECONDS 30)
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${F_SECONDS} -rss_limit_mb=2048 ${corpus})
+  math(EXPR timeout "${F_SECONDS} + 120")
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${timeout})
+  velqorn_register_labels(${name} fuzz)
 endfunction()
