@@ -63,6 +63,20 @@ class GLDevice;
 // driver does not know leaves a null pointer. Always returns true.
 bool loadExtensions(GLDevice& device);
 
-// The entry points the show calls that the driver did not provide, comma separated; empty when
-// all are there. Checked once at start-up so a poor driver ends with a message, not a crash.
+// The extensions that provide the entry points the show calls. Some drivers hand out an address
+// for any name they are asked, so a missing extension shows only in the driver's extension list.
+inline constexpr const char* kRequiredExtensions[4] = {
+    "GL_ARB_multitexture",
+    "GL_ARB_shader_objects",
+    "GL_EXT_framebuffer_object",
+    "GL_ARB_texture_float",
+};
+
+// The required extensions that `extensionList` (space separated, as glGetString gives it; null
+// when the driver gave none) does not name, comma separated; empty when all are there.
+std::string missingExtensions(const char* extensionList);
+
+// The entry points the show calls that the driver did not provide, then the required extensions
+// it does not list, comma separated; empty when all are there. Checked once at start-up, with the
+// context current, so a poor driver ends with a message, not a crash.
 std::string missingEntryPoints();
