@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+
+struct ModulePlayer;
+
+// Renders `frames` stereo frames into `out` (zeroed by the caller), running the sequencer at every
+// tick boundary, and records the position reached in the snapshot of chunk `chunkIndex`.
+void renderChunk(ModulePlayer& player, float* out, int frames, int chunkIndex);
+
+// Output stage: each float doubled, rounded to nearest with ties to even, clipped to 16 bits.
+std::int16_t convertSample(float value);
+void convertTo16Bit(const float* in, std::int16_t* out, int sampleCount);

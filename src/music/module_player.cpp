@@ -1,0 +1,61 @@
+#include "music/module_player.h"
+
+#include "music/audio_stream.h"
+#include "music/chunk_renderer.h"
+#include "music/module.h"
+#include "music/sequencer.h"
+
+#include <algorithm>
+
+namespace {
+ModulePlayer* gCurrentPlayer = nullptr;
+
+void renderIntoRing(ModulePlayer& player, std::int32_t chunkIndex) {
+    const AudioStream& stream = *player.stream;
+    float* mix = player.mixBuffer.get();
+    const int floats = 2 * stream.chunkFrames;
+    std::fill(mix, mix + floats, 0.0f);
+    renderChunk(player, mix, stream.chunkFrames, chunkIndex);
+    convertTo16Bit(mix, stream.chunk(chunkIndex), floats);
+}
+}  // namespace
+
+std::unique_ptr<ModulePlayer> createPlayer(AudioStream& stream) {
+    auto player = std::make_unique<ModulePlayer>();
+    player->stream = &stream;
+    player->mixer = std::make_unique<Mixer>();
+    initMixer(*player->mixer, stream.sampleRate);
+    player->mixBuffer = std::make_unique<float[]>(static_cast<std::size_t>(2 * stream.chunkFrames));
+    player->snapshots = std::make_unique<SnapshotSlot[]>(static_cast<std::size_t>(stream.chunkCount));
+    player->secondsPerSample = 1.0f / static_cast<float>(stream.sampleRate);
+    gCurrentPlayer = player.get();
+    return player;
+}
+
+ModulePlayer* currentPlayer() { return gCurrentPlayer; }
+
+void startPlayback(ModulePlayer& player, Module& module) {
+    player.module = &module;
+    startSequencer(player);
+    for (std::int32_t k = 0; k < player.stream->chunkCount; ++k) renderIntoRing(player, k);
+    player.writeChunk = 0;
+}
+
+std::int32_t chunkAtBytePosition(std::uint32_t bytes, std::int32_t chunkFrames, std::int32_t chunkCount) {
+    const std::uint32_t frames = bytes / kBytesPerFrame;
+    const std::uint32_t ringFrames = static_cast<std::uint32_t>(chunkFrames) * static_cast<std::uint32_t>(chunkCount);
+    return static_cast<std::int32_t>((frames % ringFrames) / static_cast<std::uint32_t>(chunkFrames));
+}
+
+void pumpAudio(ModulePlayer& player) {
+    AudioStream& stream = *player.stream;
+    const std::int32_t playing = chunkAtBytePosition(stream.playPositionBytes(), stream.chunkFrames, stream.chunkCount);
+    // Every snapshot the main loop can now ask for was written before this store.
+    player.playChunk.store(playing, std::memory_order_release);
+    while (player.writeChunk != playing) {
+        renderIntoRing(player, player.writeChunk);
+        player.writeChunk = (player.writeChunk + 1) % stream.chunkCount;
+    }
+}
+
+void silenceRing(ModulePlayer& player) { player.stream->silence(player.writeChunk); }

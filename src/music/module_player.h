@@ -1,0 +1,57 @@
+#pragma once
+#include "music/instrument.h"
+#include "music/mixer.h"
+#include "music/position_snapshot.h"
+#include "music/sample.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class AudioStream;
+struct Module;
+
+// The platform's handle of the audio thread; each backend defines it.
+struct AudioThreadHandle;
+
+// Ties the output ring, the mixer and the module together. The audio thread writes everything
+// but `running`; the main loop reads only playChunk and the snapshot it names.
+struct ModulePlayer {
+    AudioStream* stream = nullptr;
+    std::unique_ptr<Mixer> mixer;
+    Module* module = nullptr;
+    std::atomic<std::int32_t> playChunk{0};  // chunk the device is playing, as last measured
+    std::atomic<bool> running{false};         // the audio thread is to keep going
+    std::unique_ptr<float[]> mixBuffer;       // chunkFrames x 2 floats
+    std::int32_t writeChunk = 0;              // next chunk to render
+    std::int32_t samplesPerTick = 0;          // frames per tick at the current tempo
+    float secondsPerSample = 0.0f;            // 1 / sampleRate
+    Instrument emptyInstrument;               // all zero: channels without an instrument
+    Sample emptySample;                       // all zero: notes without a sample
+    std::unique_ptr<SnapshotSlot[]> snapshots;  // one per chunk
+    std::int32_t orderChangeCount = 0;        // entries into an order position so far
+    AudioThreadHandle* thread = nullptr;
+    std::atomic<bool> threadFinished{false};  // set by the audio thread as its last action
+
+    ModulePlayer() = default;
+    ModulePlayer(const ModulePlayer&) = delete;
+    ModulePlayer& operator=(const ModulePlayer&) = delete;
+};
+
+// A player for `stream` (open: its numbers are set), with its mixer at the stream's rate. The
+// new player becomes the one the audio thread finds through currentPlayer().
+std::unique_ptr<ModulePlayer> createPlayer(AudioStream& stream);
+ModulePlayer* currentPlayer();
+
+// Starts the song from its beginning and fills the whole ring, chunk 0 first; writeChunk stays 0.
+void startPlayback(ModulePlayer& player, Module& module);
+
+// Reads the device position, publishes playChunk, and renders every chunk played since the last
+// pump. The chunk being played is never written.
+void pumpAudio(ModulePlayer& player);
+
+// The chunk the device is in at a byte position.
+std::int32_t chunkAtBytePosition(std::uint32_t bytes, std::int32_t chunkFrames, std::int32_t chunkCount);
+
+// After the audio thread has finished: silence the ring from writeChunk on, once round.
+void silenceRing(ModulePlayer& player);
