@@ -1,0 +1,45 @@
+#include "image/jpeg_decoder.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t kMarkerPrefix = 0xFF;
+constexpr uint8_t kStartOfImage = 0xD8;
+
+}  // namespace
+
+JpegDecoder::JpegDecoder() {
+    std::memset(&s_, 0, sizeof s_);
+}
+
+JpegDecoder::~JpegDecoder() {
+    release();
+}
+
+void JpegDecoder::release() {
+    for (JpegComponent& c : s_.components) std::free(c.plane);
+    std::free(s_.rgb);
+    std::memset(&s_, 0, sizeof s_);
+}
+
+JpegResult JpegDecoder::decode(const uint8_t* data, int32_t count) {
+    release();
+    s_.input.pos = data;
+    s_.input.remaining = count & 0x7FFFFFFF;
+    if (s_.input.remaining < 2 || data[0] != kMarkerPrefix || data[1] != kStartOfImage) {
+        return JpegResult::NotJpeg;
+    }
+    s_.input.skip(2);
+    while (ok()) {
+        if (s_.input.remaining < 2 || s_.input.peek() != kMarkerPrefix) return JpegResult::SyntaxError;
+        const uint8_t marker = s_.input.peek(1);
+        s_.input.skip(2);
+        readMarkerSegment(marker);
+    }
+    if (s_.status != JpegResult::Finished) return s_.status;
+    s_.status = JpegResult::Ok;
+    convertOutput();
+    return s_.status;
+}

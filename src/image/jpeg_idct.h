@@ -1,0 +1,6 @@
+#pragma once
+#include <cstdint>
+
+// Inverse-transforms the dequantised coefficients of `block` (row-major, changed in place by the
+// row pass) and writes the 8 x 8 level-shifted, clamped samples to `dest`, rows `stride` apart.
+void inverseTransformBlock(int32_t block[64], uint8_t* dest, int32_t stride);

@@ -1,0 +1,102 @@
+// After the scan: chroma upsampling, colour conversion, and packing the rows of a grey image.
+#include "image/jpeg_decoder.h"
+#include "image/jpeg_upsample.h"
+
+#include <cstdlib>
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+constexpr int64_t kMaxAllocation = 0x7FFFFFFF;
+
+uint8_t* allocateDoubled(const JpegComponent& c) {
+    const int64_t size = static_cast<int64_t>(c.planeWidth) * c.planeHeight * 2;
+    if (size > kMaxAllocation) return nullptr;
+    return static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
+}
+
+bool upsampleHorizontally(JpegComponent& c) {
+    uint8_t* out = allocateDoubled(c);
+    if (!out) return false;
+    const int32_t n = c.planeWidth;
+    for (int32_t y = 0; y < c.planeHeight; ++y) {
+        upsampleRun(c.plane + static_cast<std::ptrdiff_t>(y) * c.stride, 1, n,
+                    out + static_cast<std::ptrdiff_t>(y) * 2 * n, 1);
+    }
+    std::free(c.plane);
+    c.plane = out;
+    c.planeWidth = 2 * n;
+    c.stride = c.planeWidth;
+    return true;
+}
+
+bool upsampleVertically(JpegComponent& c) {
+    uint8_t* out = allocateDoubled(c);
+    if (!out) return false;
+    for (int32_t x = 0; x < c.planeWidth; ++x) {
+        upsampleRun(c.plane + x, c.stride, c.planeHeight, out + x, c.planeWidth);
+    }
+    std::free(c.plane);
+    c.plane = out;
+    c.planeHeight *= 2;
+    c.stride = c.planeWidth;
+    return true;
+}
+
+// Fixed-point YCbCr to RGB, 8 fraction bits.
+constexpr int32_t kCrToR = 359;  // 1.402
+constexpr int32_t kCbToG = 88;   // 0.344
+constexpr int32_t kCrToG = 183;  // 0.714
+constexpr int32_t kCbToB = 454;  // 1.772
+
+inline uint8_t clampByte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+}  // namespace
+
+void JpegDecoder::convertOutput() {
+    for (int i = 0; i < s_.componentCount; ++i) {
+        JpegComponent& c = s_.components[i];
+        while (c.planeWidth < s_.imageWidth || c.planeHeight < s_.imageHeight) {
+            if (c.planeWidth < s_.imageWidth && !upsampleHorizontally(c)) return fail(JpegResult::OutOfMemory);
+            if (c.planeHeight < s_.imageHeight && !upsampleVertically(c)) return fail(JpegResult::OutOfMemory);
+        }
+    }
+    if (s_.componentCount == 3) {
+        convertToRgb();
+    } else {
+        packRows(s_.components[0]);
+    }
+}
+
+// The three components are taken by position as Y, Cb, Cr.
+void JpegDecoder::convertToRgb() {
+    const JpegComponent& cy = s_.components[0];
+    const JpegComponent& cb = s_.components[1];
+    const JpegComponent& cr = s_.components[2];
+    uint8_t* out = s_.rgb;
+    for (int32_t y = 0; y < s_.imageHeight; ++y) {
+        const uint8_t* rowY = cy.plane + static_cast<std::ptrdiff_t>(y) * cy.stride;
+        const uint8_t* rowCb = cb.plane + static_cast<std::ptrdiff_t>(y) * cb.stride;
+        const uint8_t* rowCr = cr.plane + static_cast<std::ptrdiff_t>(y) * cr.stride;
+        for (int32_t x = 0; x < s_.imageWidth; ++x) {
+            const int32_t luma = 256 * rowY[x];
+            const int32_t blue = rowCb[x] - 128;
+            const int32_t red = rowCr[x] - 128;
+            out[0] = clampByte((luma + kCrToR * red + 128) >> 8);
+            out[1] = clampByte((luma - kCbToG * blue - kCrToG * red + 128) >> 8);
+            out[2] = clampByte((luma + kCbToB * blue + 128) >> 8);
+            out += 3;
+        }
+    }
+}
+
+// Rows move toward the front; one row's copy may overlap itself.
+void JpegDecoder::packRows(JpegComponent& c) {
+    if (c.stride == c.planeWidth) return;
+    for (int32_t y = 1; y < c.planeHeight; ++y) {
+        std::memmove(c.plane + static_cast<std::ptrdiff_t>(y) * c.planeWidth,
+                     c.plane + static_cast<std::ptrdiff_t>(y) * c.stride, static_cast<size_t>(c.planeWidth));
+    }
+    c.stride = c.planeWidth;
+}
