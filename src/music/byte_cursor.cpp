@@ -4,12 +4,12 @@
 
 bool ByteCursor::skip(std::size_t count) { return take(count) != nullptr; }
 
-bool ByteCursor::seek(std::size_t offset) {
-    if (offset > static_cast<std::size_t>(end_ - begin_)) {
+bool ByteCursor::seek(std::uint64_t offset) {
+    if (offset > static_cast<std::uint64_t>(end_ - begin_)) {
         failed_ = true;
         return false;
     }
-    at_ = begin_ + offset;
+    at_ = begin_ + static_cast<std::size_t>(offset);
     return true;
 }
 

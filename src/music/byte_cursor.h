@@ -16,7 +16,7 @@ public:
 
     bool skip(std::size_t count);
     // Moves to `offset` bytes from the start of the data.
-    bool seek(std::size_t offset);
+    bool seek(std::uint64_t offset);
     // Hands out a view of the next `count` bytes and moves past them; null when they are not there.
     const std::uint8_t* take(std::size_t count);
     bool copy(void* destination, std::size_t count);
