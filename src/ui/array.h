@@ -16,6 +16,8 @@ public:
     int count = 0;       // elements in use, the first `count` of `items`
 
     Array() = default;
+    // Starts with room for `initialCapacity` elements, for lists whose length is known up front.
+    explicit Array(int initialCapacity) : items(new T[initialCapacity]), capacity(initialCapacity) {}
     Array(const Array& other) { copyFrom(other); }
     Array& operator=(const Array& other) {
         if (this != &other) {

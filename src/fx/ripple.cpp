@@ -1,0 +1,127 @@
+#include "fx/ripple.h"
+
+#include "embedded/data.h"
+#include "fx/vector_font.h"
+#include "render/gl.h"
+#include "render/gl_device.h"
+#include "render/gl_entry_points.h"
+
+#include <vector>
+
+namespace {
+
+int ringIndex(int index) { return index % RippleSim::kRingSize; }
+
+void createHeightTexture(RippleSim& sim, int index, GLuint depthBuffer, const float* zeros) {
+    glGenTextures(1, &sim.heightTextures[index]);
+    glBindTexture(GL_TEXTURE_2D, sim.heightTextures[index]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE16F_ARB, sim.width, sim.height, 0, GL_LUMINANCE, GL_FLOAT, zeros);
+
+    ext::glGenFramebuffersEXT(1, &sim.framebuffers[index]);
+    ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sim.framebuffers[index]);
+    ext::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depthBuffer);
+    ext::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+                                   sim.heightTextures[index], 0);
+}
+
+void setSampler(ShaderProgram program, const char* name, int unit) {
+    ext::glUniform1iARB(ext::glGetUniformLocationARB(program, name), unit);
+}
+
+void bindOnUnit(GLenum unit, GLuint texture) {
+    ext::glActiveTextureARB(unit);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+// With identity matrices this quad covers the viewport exactly: one fragment per cell, sampled
+// at the cell's centre.
+void drawFieldQuad() {
+    glBegin(GL_QUADS);
+    ext::glMultiTexCoord2fARB(GL_TEXTURE0_ARB, 0.0f, 0.0f);
+    glVertex3f(-1.0f, -1.0f, -1.0f);
+    ext::glMultiTexCoord2fARB(GL_TEXTURE0_ARB, 1.0f, 0.0f);
+    glVertex3f(1.0f, -1.0f, -1.0f);
+    ext::glMultiTexCoord2fARB(GL_TEXTURE0_ARB, 1.0f, 1.0f);
+    glVertex3f(1.0f, 1.0f, -1.0f);
+    ext::glMultiTexCoord2fARB(GL_TEXTURE0_ARB, 0.0f, 1.0f);
+    glVertex3f(-1.0f, 1.0f, -1.0f);
+    glEnd();
+}
+
+}  // namespace
+
+RippleSim& createRipple(GLDevice& device, RippleSim& sim) {
+    sim.width = RippleSim::kFieldSize;
+    sim.height = RippleSim::kFieldSize;
+    sim.current = 0;
+    sim.drops.clear();
+
+    GLuint depthBuffer = 0;
+    ext::glGenRenderbuffersEXT(1, &depthBuffer);
+    ext::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depthBuffer);
+    ext::glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, sim.width, sim.height);
+
+    const std::vector<float> zeros(static_cast<std::size_t>(sim.width) * sim.height, 0.0f);
+    for (int i = 0; i < RippleSim::kRingSize; ++i) {
+        createHeightTexture(sim, i, depthBuffer, zeros.data());
+    }
+    sim.rippleProgram = createShaderProgram(device, embedded::shaders_fullscreen_quad_vert.text(),
+                                            embedded::shaders_ripple_frag.text());
+    return sim;
+}
+
+void splatDrops(RippleSim& sim, const TextScroller& scroller) {
+    if (sim.drops.count < 1) {
+        return;
+    }
+    glDisable(GL_CULL_FACE);
+    ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sim.framebuffers[sim.current]);
+    glViewport(0, 0, sim.width, sim.height);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    bindOnUnit(GL_TEXTURE1_ARB, 0);
+    bindOnUnit(GL_TEXTURE0_ARB, 0);
+    // The blend function is the additive one the gloss pass left, so each glyph adds its coverage
+    // to the heights it covers.
+    glEnable(GL_BLEND);
+    for (const RippleDrop& drop : sim.drops) {
+        glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
+        glPushMatrix();
+        glTranslatef(drop.x, drop.y, drop.z);
+        drawGlyphQuad(scroller, *drop.glyph);
+        glPopMatrix();
+    }
+    sim.drops.clear();
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
+
+void stepRipple(GLDevice& device, RippleSim& sim) {
+    useProgram(device, sim.rippleProgram);
+    // "src1" is the present field, "src2" the previous one.
+    setSampler(sim.rippleProgram, "src1", 1);
+    setSampler(sim.rippleProgram, "src2", 0);
+    bindOnUnit(GL_TEXTURE0_ARB, sim.heightTextures[sim.current]);
+    bindOnUnit(GL_TEXTURE1_ARB, sim.heightTextures[ringIndex(sim.current + 1)]);
+    ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sim.framebuffers[ringIndex(sim.current + 2)]);
+
+    glViewport(0, 0, sim.width, sim.height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    drawFieldQuad();
+
+    if (device.currentProgram != 0) {
+        useProgram(device, 0);
+    }
+    ext::glActiveTextureARB(GL_TEXTURE1_ARB);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    ext::glActiveTextureARB(GL_TEXTURE0_ARB);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    sim.current = ringIndex(sim.current + 1);
+}
+
+unsigned latestHeightTexture(const RippleSim& sim) { return sim.heightTextures[ringIndex(sim.current + 1)]; }

@@ -1,0 +1,62 @@
+#pragma once
+#include "fx/vec.h"
+#include "image/image_buffer.h"
+#include "ui/array.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class GLDevice;
+struct TextGlyph;
+
+// The font is rasterised once into a square atlas at 7.2 pixels per design unit, glyph after glyph
+// in rows with a gap of 8 units; the upload's first halving gives each texel 2 x 2 samples.
+inline constexpr int kAtlasSize = 4096;
+inline constexpr float kAtlasPixelsPerUnit = 7.2f;
+inline constexpr float kAtlasTexelsPerUnit = kAtlasPixelsPerUnit / kAtlasSize;
+inline constexpr float kAtlasGap = 8.0f;
+// Letters are drawn 1.7 times as tall as their design grid; the atlas holds them unstretched.
+inline constexpr float kGlyphStretch = 1.7f;
+inline constexpr int kGlyphCount = 256;
+
+using Strip = Array<Vec3>;
+
+// Where a character sits in the atlas and how the text layout places it.
+struct Glyph {
+    float uMin = 0.0f;      // atlas coordinates of the box corner at the design origin
+    float vMin = 0.0f;
+    float uMax = 0.0f;      // ... and of the opposite corner (largest x, largest y)
+    float vMax = 0.0f;
+    float width = 0.0f;     // largest x of any point, design units
+    float height = 0.0f;    // largest y of any point, stretched
+    float xOffset = 0.0f;   // how far the box begins left of the pen
+    float yOffset = 0.0f;   // the box's bottom relative to the baseline, stretched
+    float advance = 0.0f;   // how far the pen moves after the glyph
+    Array<Strip*> contours; // the triangle strips in design units, owned by the scroller
+};
+
+// The font atlas and text program with the letters of the message. Frees the strips and
+// letters it owns; its GL objects go with the context.
+struct TextScroller {
+    unsigned fontTexture = 0;      // the mipmapped atlas
+    unsigned textProgram = 0;      // 0 when the text shader did not compile
+    Glyph glyphs[kGlyphCount];     // by unsigned character code
+    Array<TextGlyph*> letters;     // the message, in text order
+
+    TextScroller() = default;
+    TextScroller(const TextScroller&) = delete;
+    TextScroller& operator=(const TextScroller&) = delete;
+    ~TextScroller();
+};
+
+// Decodes the font stream into `glyphs` and rasterises every glyph into `atlas`, a zero-filled
+// kAtlasSize x kAtlasSize image. Returns the number of glyph records read.
+int layoutFont(const std::uint8_t* stream, std::size_t size, Glyph (&glyphs)[kGlyphCount], ImageBuffer& atlas);
+
+// Builds the glyphs from the built-in font, the atlas texture and the text program.
+// Needs a current GL context with the extension entry points loaded.
+TextScroller* createTextScroller(GLDevice& device);
+
+// Draws the glyph as one textured quad centred on the model-view origin in the plane z = 0,
+// with the atlas bound to the active texture unit. Wound clockwise as seen from +z.
+void drawGlyphQuad(const TextScroller& scroller, const Glyph& glyph);
