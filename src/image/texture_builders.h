@@ -1,0 +1,25 @@
+#pragma once
+// The textures the show builds from its two embedded pictures and from noise. Each runs once
+// during set-up with the GL context current and leaves its texture bound to the active unit.
+#include "image/image_buffer.h"
+#include "image/mipmapped_texture.h"
+#include "render/gl.h"
+
+class JpegDecoder;
+
+// The one decoder the program keeps; the two pictures are decoded with it.
+JpegDecoder& showJpegDecoder();
+
+// The lamp's glow on the floor: a 256 x 256 alpha texture, one level, linear, clamped.
+// Reports a GL error as "fail: %x \n" on standard output and returns the name either way.
+GLuint buildEmissionTexture();
+GLuint buildEmissionTexture(JpegDecoder& decoder);
+
+// The glass pattern: an alpha cube map whose six identical 256 x 256 faces are the 128-pixel-wide
+// picture followed by its mirror image, mipmapped down to 1 x 1.
+GLuint buildPatternCubeMap();
+GLuint buildPatternCubeMap(JpegDecoder& decoder);
+
+// Grey grain of 128..159 with sparse bright sparkles, drawn from the runtime's rand(), two calls
+// per pixel, row by row.
+void fillNoise(ImageBuffer& image);
