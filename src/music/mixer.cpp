@@ -2,9 +2,215 @@
 
 #include "music/sample.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::int32_t kReferenceRate = 44100;
+constexpr std::int32_t kRampFramesAtReferenceRate = 128;
+constexpr std::uint64_t kFractionMask = 0xFFFFFFFFu;
+constexpr int kInterpolationShift = 16;  // interpolation uses the upper half of the fraction
+constexpr float kInterpolationScale = 1.0f / 65536.0f;
+constexpr float kInverseTargetScale = 1.0f / 255.0f;
+
+std::int64_t wholePart(std::int64_t position) { return position >> kFractionBits; }
+std::uint32_t fractionPart(std::int64_t position) { return static_cast<std::uint32_t>(position & kFractionMask); }
+std::int64_t makePosition(std::int64_t whole, std::uint32_t fraction) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(whole) << kFractionBits) | fraction;
+}
+
+// Volumes and ramp of one voice for the frames of one pass.
+struct Gains {
+    float left, right;
+    float deltaLeft, deltaRight;
+};
+
+inline void mixFrame(const std::int16_t* data, float*& out, std::int64_t& position, std::int64_t step, Gains& g) {
+    const std::int64_t i = wholePart(position);
+    const float f = static_cast<float>(fractionPart(position) >> kInterpolationShift) * kInterpolationScale;
+    const float d0 = data[i];
+    const float d1 = data[i + 1];
+    const float s = d0 + (d1 - d0) * f;
+    out[0] += s * g.left;
+    out[1] += s * g.right;
+    out += 2;
+    position += step;
+    g.left += g.deltaLeft;
+    g.right += g.deltaRight;
+}
+
+// The frame count is known before the loop, so there is no end test per frame.
+void mixFrames(const std::int16_t* data, float* out, int frames, std::int64_t& position, std::int64_t step,
+               Gains& g) {
+    int n = frames;
+    for (; n >= 4; n -= 4) {
+        mixFrame(data, out, position, step, g);
+        mixFrame(data, out, position, step, g);
+        mixFrame(data, out, position, step, g);
+        mixFrame(data, out, position, step, g);
+    }
+    for (; n > 0; --n) mixFrame(data, out, position, step, g);
+}
+
+// Frames until the position leaves the region in the current direction: forward it leaves on
+// reaching the end, backward on going below the loop start. A backward voice exactly on its loop
+// start therefore still plays that frame and then turns, instead of standing still.
+std::uint64_t framesToBoundary(std::uint64_t distance, std::uint64_t step, bool backward) {
+    return backward ? distance / step + 1 : (distance + step - 1) / step;
+}
+
+// The whole-sample index taken unsigned, so that a ping-pong voice below index 0 is outside too.
+bool isOutsideRegion(const Sample& sample, std::int64_t position) {
+    return static_cast<std::uint32_t>(wholePart(position)) >= sample.playableEnd();
+}
+
+// Sets up or continues the voice's volume ramp; returns the frames left in it (0 = no ramp).
+int setUpRamp(const Mixer& mixer, Voice& voice) {
+    if (voice.rampFramesLeft != 0 && voice.targetLeft == voice.lastTargetLeft &&
+        voice.targetRight == voice.lastTargetRight)
+        return voice.rampFramesLeft;
+    int frames = 0;
+    const auto side = [&](std::int32_t target, std::uint32_t current, std::int32_t& lastTarget, float& delta) {
+        const std::int32_t diff = target - static_cast<std::int32_t>(current >> 8);
+        lastTarget = target;
+        delta = 0.0f;
+        if (diff != 0) {
+            delta = static_cast<float>(diff) * mixer.rampScale * kInverseTargetScale;
+            frames = mixer.rampLength;
+        }
+    };
+    side(voice.targetLeft, voice.currentLeft, voice.lastTargetLeft, voice.rampDeltaLeft);
+    side(voice.targetRight, voice.currentRight, voice.lastTargetRight, voice.rampDeltaRight);
+    return frames;
+}
+
+std::uint32_t toCurrentVolume(float gain) {
+    return static_cast<std::uint32_t>(std::max(0.0f, std::nearbyint(gain * kFullScaleVolume)));
+}
+
+void finishRampPass(Voice& voice, const Gains& g, int& rampFrames, int frames) {
+    voice.currentLeft = toCurrentVolume(g.left);
+    voice.currentRight = toCurrentVolume(g.right);
+    rampFrames -= frames;
+    voice.rampFramesLeft = rampFrames;
+    if (rampFrames == 0) {
+        voice.rampDeltaLeft = voice.rampDeltaRight = 0.0f;
+        voice.currentLeft = static_cast<std::uint32_t>(voice.targetLeft) * kCurrentVolumeScale;
+        voice.currentRight = static_cast<std::uint32_t>(voice.targetRight) * kCurrentVolumeScale;
+    }
+}
+
+void mixVoice(const Mixer& mixer, Voice& voice, float* out, int frames) {
+    const Sample& sample = *voice.sample;
+    std::int64_t position = voice.position;
+    int remaining = frames;
+    while (remaining > 0) {
+        int n = remaining;
+        const std::uint32_t end = sample.playableEnd();
+        if (isOutsideRegion(sample, position)) {
+            if (sample.loopKind == kLoopNone || !wrapVoicePosition(voice, position, sample)) break;
+            // Only a loop that cannot bring the position back leaves it outside; such a voice is not played.
+            if (isOutsideRegion(sample, position)) break;
+        }
+
+        bool backward = voice.direction == kBackward;
+        std::int64_t distance = backward ? position - makePosition(sample.loopStart, 0)
+                                         : makePosition(end, 0) - position;
+        if (distance < 0) {
+            wrapVoicePosition(voice, position, sample);
+            backward = voice.direction == kBackward;
+            distance = 0;
+        }
+        const std::uint64_t toBoundary =
+            framesToBoundary(static_cast<std::uint64_t>(distance), static_cast<std::uint64_t>(voice.step), backward);
+        bool atBoundary = false;
+        if (toBoundary < static_cast<std::uint64_t>(remaining)) {
+            n = static_cast<int>(toBoundary);
+            atBoundary = true;
+        }
+
+        int rampFrames = setUpRamp(mixer, voice);
+        bool rampEndsPass = false;
+        if (rampFrames > 0) {
+            voice.rampFramesLeft = rampFrames;
+            if (rampFrames < n) {
+                n = rampFrames;
+                atBoundary = false;
+                rampEndsPass = true;
+            }
+        }
+        const std::int64_t step = backward ? -voice.step : voice.step;
+
+        if (rampFrames == 0 && voice.currentLeft == 0 && voice.currentRight == 0) {
+            // Silent: moved on, not rendered. The move uses the step without its lowest 16 bits.
+            const std::int64_t coarseStep = (voice.step >> 16) * (std::int64_t{n} << 16);
+            position += backward ? -coarseStep : coarseStep;
+            if (atBoundary) wrapVoicePosition(voice, position, sample);
+            break;
+        }
+
+        Gains g{static_cast<float>(voice.currentLeft) / kFullScaleVolume,
+                static_cast<float>(voice.currentRight) / kFullScaleVolume, voice.rampDeltaLeft, voice.rampDeltaRight};
+        mixFrames(sample.data, out, n, position, step, g);
+        out += 2 * n;
+        remaining -= n;
+        if (rampFrames > 0) finishRampPass(voice, g, rampFrames, n);
+
+        if (atBoundary) {
+            if (!wrapVoicePosition(voice, position, sample)) break;
+        } else if (!rampEndsPass) {
+            break;
+        }
+    }
+    voice.position = position;
+}
+
+bool wrapForward(std::int64_t& position, const Sample& sample) {
+    const std::int64_t end = sample.playableEnd();
+    const std::int64_t length = sample.loopLength;
+    std::int64_t i = wholePart(position);
+    if (i >= end) i = sample.loopStart + (i - end) % length;
+    if (i < sample.loopStart) i = sample.loopStart;
+    position = makePosition(i, fractionPart(position));
+    return true;
+}
+
+// Ping-pong reflections: at the end the new position is 2 * end - old (less one unit of the
+// fraction), at the loop start 2 * loopStart + 1 - old (less one unit).
+bool wrapPingPong(Voice& voice, std::int64_t& position, const Sample& sample) {
+    const std::int64_t start = sample.loopStart;
+    const std::int64_t end = sample.playableEnd();
+    // One bounce off both ends moves the position by 2 * loopLength - 1 and keeps direction and
+    // fraction; far overshoots from very high steps take them all at once.
+    const std::int64_t cycle = 2 * static_cast<std::int64_t>(sample.loopLength) - 1;
+    std::int64_t i = wholePart(position);
+    std::uint32_t fraction = fractionPart(position);
+    if (voice.direction != kBackward && i >= end + sample.loopLength)
+        i -= ((i - end - sample.loopLength) / cycle + 1) * cycle;
+    else if (voice.direction == kBackward && i <= start - sample.loopLength)
+        i += ((start - sample.loopLength - i) / cycle + 1) * cycle;
+    for (;;) {
+        if (voice.direction != kBackward) {
+            if (i < end) break;
+            i = 2 * end - i - 1;
+            fraction = ~fraction;
+            voice.direction = kBackward;
+        }
+        if (i >= start) break;
+        i = 2 * start - i;
+        fraction = ~fraction;
+        voice.direction = kForward;
+    }
+    position = makePosition(i, fraction);
+    return true;
+}
+
+}  // namespace
+
 void initMixer(Mixer& mixer, std::int32_t sampleRate) {
     mixer.sampleRate = sampleRate;
-    mixer.rampLength = sampleRate * 128 / 44100;
+    mixer.rampLength = sampleRate * kRampFramesAtReferenceRate / kReferenceRate;
     mixer.rampScale = 1.0f / static_cast<float>(mixer.rampLength);
     for (int i = 0; i < kVoiceCount; ++i) {
         mixer.voices[i] = Voice{};
@@ -13,6 +219,22 @@ void initMixer(Mixer& mixer, std::int32_t sampleRate) {
     }
 }
 
-void mixVoices(Mixer&, float*, int) {}
+void mixVoices(Mixer& mixer, float* out, int frames) {
+    if (frames <= 0) return;
+    for (int v = 0; v < kMixedVoiceCount; ++v) {
+        Voice& voice = mixer.voices[v];
+        if (voice.sample == nullptr || voice.step == 0) continue;
+        mixVoice(mixer, voice, out, frames);
+    }
+}
 
-bool wrapVoicePosition(Voice&, std::int64_t&, const Sample&) { return false; }
+bool wrapVoicePosition(Voice& voice, std::int64_t& position, const Sample& sample) {
+    switch (sample.loopKind) {
+    case kLoopForward:
+        return wrapForward(position, sample);
+    case kLoopPingPong:
+        return wrapPingPong(voice, position, sample);
+    default:
+        return false;
+    }
+}
