@@ -1,16 +1,13 @@
 #include "platform/sdl/sdl_platform.h"
 
+#include "platform/gtk/gtk_config_dialog.h"
+#include "platform/sdl/sdl_display_modes.h"
 #include "platform/sdl/sdl_gl_device.h"
 #include "ui/display_settings.h"
 
 bool SdlPlatform::runConfigDialog(DisplaySettings& settings) {
-    // Until the dialog is built: a 1280 x 720 window with the text on.
-    settings.width = 1280;
-    settings.height = 720;
-    settings.fullscreen = false;
-    settings.showText = true;
-    settings.aspect = 116508;  // 16:9 in 16.16
-    return true;
+    const SdlDisplayModes displayModes;
+    return runGtkConfigDialog(displayModes, settings);
 }
 
 GLDevice* SdlPlatform::createDevice() { return new SdlGLDevice(); }
