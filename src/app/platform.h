@@ -1,6 +1,8 @@
 #pragma once
 
+class AudioStream;
 class GLDevice;
+class ThreadService;
 struct DisplaySettings;
 
 // What the show asks of the system it runs on. Each backend (src/platform/<name>/) provides one,
@@ -12,6 +14,11 @@ public:
     // A device with every field cleared, and its release as its concrete type.
     virtual GLDevice* createDevice() = 0;
     virtual void destroyDevice(GLDevice* device) = 0;
+    // The sound output, not yet open, and its release as its concrete type.
+    virtual AudioStream* createAudioStream() = 0;
+    virtual void destroyAudioStream(AudioStream* stream) = 0;
+    // The thread the music is rendered on.
+    virtual ThreadService& audioThreads() = 0;
 
 protected:
     Platform() = default;

@@ -3,6 +3,7 @@
 #include "app/main_loop.h"
 #include "app/platform.h"
 #include "app/render_size.h"
+#include "app/show_music.h"
 #include "render/gl_device.h"
 #include "render/gl_entry_points.h"
 #include "render/window_title.h"
@@ -42,9 +43,13 @@ int runProgram(Platform& platform) {
     }
     show.renderSize = renderSizeFor(settings);
 
+    if (!startShowMusic(platform, show.music)) return kExitAudioFailed;  // nothing is released
+
     runMainLoop(*device, show);
 
     device->shutdown();
     platform.destroyDevice(device);
+    // The music stops only after the window has gone; it may sound a moment longer.
+    stopShowMusic(platform, show.music);
     return kExitNormal;
 }

@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_platform.h"
 
+#include "platform/sdl/sdl_audio_stream.h"
 #include "platform/gtk/gtk_config_dialog.h"
 #include "platform/sdl/sdl_display_modes.h"
 #include "platform/sdl/sdl_gl_device.h"
@@ -13,3 +14,7 @@ bool SdlPlatform::runConfigDialog(DisplaySettings& settings) {
 GLDevice* SdlPlatform::createDevice() { return new SdlGLDevice(); }
 
 void SdlPlatform::destroyDevice(GLDevice* device) { delete static_cast<SdlGLDevice*>(device); }
+
+AudioStream* SdlPlatform::createAudioStream() { return new SdlAudioStream(); }
+
+void SdlPlatform::destroyAudioStream(AudioStream* stream) { delete static_cast<SdlAudioStream*>(stream); }

@@ -1,0 +1,32 @@
+#pragma once
+#include "music/position_snapshot.h"
+
+#include <cstdint>
+
+struct SyncState;
+
+// Seconds per byte of output: 44100 frames per second of 4 bytes.
+inline constexpr float kSecondsPerByte = 1.0f / 176400.0f;
+
+// What the main loop remembers from one frame to the next.
+struct ShowClock {
+    float previousTime = 0.0f;
+    int previousSceneType = -1;  // -1: the first frame always starts a scene
+    int previousRow = -1;        // -1: the first frame always runs the music synchronisation
+};
+
+// The clock of one frame, all from the audio position.
+struct FrameClock {
+    float showTime;    // seconds of audio played
+    float frameDelta;  // showTime minus the previous frame's
+    bool rowChanged;   // the row now heard differs from the previous frame's: synchronise to it
+    int row;           // the row now heard
+};
+
+// Advances the show by one frame from the device's play position and the snapshot of the chunk
+// it is playing: the song position, the scene type and the scene clock in `sync`.
+FrameClock advanceShowClock(ShowClock& clock, SyncState& sync, std::uint32_t playBytes,
+                            const PositionSnapshot& playing);
+
+// The scene selector for an order-change count: a new scene every four order entries, six in turn.
+int sceneTypeFor(std::int32_t orderChangeCount);

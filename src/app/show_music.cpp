@@ -1,0 +1,38 @@
+#include "app/show_music.h"
+
+#include "app/platform.h"
+#include "embedded/data.h"
+#include "music/audio_stream.h"
+#include "music/audio_thread.h"
+#include "music/byte_cursor.h"
+#include "music/module.h"
+#include "music/module_player.h"
+#include "music/xm_loader.h"
+
+ShowMusic::ShowMusic() = default;
+ShowMusic::~ShowMusic() = default;
+
+bool startShowMusic(Platform& platform, ShowMusic& music) {
+    music.module = std::make_unique<Module>();  // its channels start all zero
+    ByteCursor song(embedded::music_xm.bytes, embedded::music_xm.size);
+    if (!loadModule(song, *music.module)) return false;
+
+    music.stream = platform.createAudioStream();
+    if (!music.stream->open()) return false;
+
+    music.player = createPlayer(*music.stream);
+    startPlayback(*music.player, *music.module);
+    // What fails from here on is not checked: the show runs, silent if the device does not play.
+    music.stream->start();
+    startAudioThread(*music.player, platform.audioThreads());
+    return true;
+}
+
+void stopShowMusic(Platform& platform, ShowMusic& music) {
+    stopAudioThread(*music.player, platform.audioThreads());
+    music.player.reset();
+    music.stream->close();
+    platform.destroyAudioStream(music.stream);
+    music.stream = nullptr;
+    music.module.reset();
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+
+class AudioStream;
+class Platform;
+struct Module;
+struct ModulePlayer;
+
+// The show's music: the loaded song, the sound output and the player that streams one into the other.
+struct ShowMusic {
+    std::unique_ptr<Module> module;
+    AudioStream* stream = nullptr;  // the platform's, released through it
+    std::unique_ptr<ModulePlayer> player;
+
+    ShowMusic();
+    ~ShowMusic();
+};
+
+// Loads the embedded song, opens the sound output, fills the whole ring, starts the device and the
+// audio thread. False when the song cannot be loaded or the output cannot be opened; nothing is
+// released then, the program ends.
+bool startShowMusic(Platform& platform, ShowMusic& music);
+
+// Stops the audio thread and silences the ring, then releases the player, the output and the song,
+// in that order.
+void stopShowMusic(Platform& platform, ShowMusic& music);

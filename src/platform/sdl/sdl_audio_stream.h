@@ -1,0 +1,39 @@
+#pragma once
+#include "music/audio_stream.h"
+
+#include <atomic>
+#include <cstdint>
+
+// The output ring on an SDL audio device. SDL pulls sound through a callback; the callback copies
+// from the ring at its cursor and wraps, so the ring loops for ever as a waveOut buffer does.
+class SdlAudioStream final : public AudioStream {
+public:
+    bool open() override;
+    bool start() override;
+    std::uint32_t playPositionBytes() override;
+    void silence(std::int32_t firstChunk) override;
+    void close() override;
+
+    // Bytes the device holds that the listener has not heard yet, at the moment of a callback:
+    // the block it is playing and the one just handed over. Known once the device is open.
+    std::uint32_t deviceBlockBytes() const { return blockBytes_; }
+
+private:
+    static void callback(void* self, std::uint8_t* out, int length);
+    void fill(std::uint8_t* out, int length);
+
+    std::uint32_t device_ = 0;      // SDL_AudioDeviceID
+    std::uint32_t blockBytes_ = 0;  // bytes per callback, as the device was opened
+
+    // What the callback publishes for the position: bytes handed to the device so far and the
+    // performance-counter time of that hand-over. A sequence count makes the pair consistent:
+    // odd while the callback writes it.
+    std::atomic<std::uint32_t> sequence_{0};
+    std::atomic<std::uint64_t> handedOut_{0};
+    std::atomic<std::uint64_t> handedOutAt_{0};
+};
+
+// Where the listener is, in bytes since start, from the last hand-over of `block` bytes that
+// brought the total to `handedOut`, `elapsedBytes` of real time ago. Never beyond what was handed
+// over, never below 0, and continuous from one hand-over to the next when they come on time.
+std::uint64_t heardBytes(std::uint64_t handedOut, std::uint32_t block, std::uint64_t elapsedBytes);

@@ -1,0 +1,39 @@
+#include "platform/sdl/sdl_thread_service.h"
+
+#include <SDL.h>
+
+struct AudioThreadHandle {
+    ThreadService::Entry entry;
+    void* arg;
+    SDL_Thread* thread = nullptr;
+};
+
+namespace {
+
+int threadBody(void* param) {
+    const auto* handle = static_cast<const AudioThreadHandle*>(param);
+    // SDL sets the priority of the calling thread only. Without the rights for real-time
+    // scheduling it falls back to what the system allows; the thread runs either way.
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
+    handle->entry(handle->arg);
+    return 0;
+}
+
+}  // namespace
+
+AudioThreadHandle* SdlThreadService::startTimeCriticalThread(Entry entry, void* arg) {
+    auto* handle = new AudioThreadHandle{entry, arg};
+    handle->thread = SDL_CreateThread(&threadBody, "audio", handle);
+    if (handle->thread == nullptr) {
+        delete handle;
+        return nullptr;
+    }
+    return handle;
+}
+
+void SdlThreadService::releaseThread(AudioThreadHandle* handle) {
+    SDL_WaitThread(handle->thread, nullptr);
+    delete handle;
+}
+
+void SdlThreadService::sleepMillis(unsigned milliseconds) { SDL_Delay(milliseconds); }
