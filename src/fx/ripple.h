@@ -35,9 +35,9 @@ struct RippleSim {
 RippleSim& createRipple(GLDevice& device, RippleSim& sim);
 
 // Prints every queued drop's glyph into the field the coming step reads as the previous one, adding
-// its coverage under the blend function already set, and empties the queue. Expects the frame
-// perspective as the current (projection) matrix and an identity model-view. With nothing queued
-// it touches no GL state.
+// its coverage under the blend function already set, and empties the queue. Expects no program
+// current, the frame perspective as the current (projection) matrix and an identity model-view.
+// With nothing queued it touches no GL state.
 void splatDrops(RippleSim& sim, const TextScroller& scroller);
 
 // Advances the water by one step into the next texture of the ring. Leaves that texture's
