@@ -1,0 +1,65 @@
+#include "app/show_clock.h"
+#include "app/sync_state.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint32_t kBytesPerSecond = 176400;
+
+// One frame of the main loop: the device position and the snapshot of the chunk it plays, and
+// what the frame must see.
+struct Frame {
+    const char* what;
+    std::uint32_t playBytes;
+    PositionSnapshot playing;  // orderIndex, row, songMillis, orderChangeCount
+    float showTime, frameDelta;
+    bool rowChanged;
+    int sceneType;
+    float sceneTime;
+};
+
+const Frame kShow[] = {
+    {"first frame synchronises and starts its scene at 0", kBytesPerSecond / 10, {0, 0, 100, 0}, 0.1f, 0.1f, true, 0, 0.0f},
+    {"same row: no synchronisation, scene clock runs", kBytesPerSecond * 3 / 20, {0, 0, 150, 0}, 0.15f, 0.05f, false, 0, 0.05f},
+    {"several rows passed: only the row now heard counts", kBytesPerSecond / 2, {0, 5, 500, 0}, 0.5f, 0.35f, true, 0, 0.4f},
+    {"no audio moved: nothing fades, nothing changes", kBytesPerSecond / 2, {0, 5, 500, 0}, 0.5f, 0.0f, false, 0, 0.4f},
+    {"next pattern entered on the same row number", kBytesPerSecond * 6 / 10, {1, 5, 600, 1}, 0.6f, 0.1f, false, 0, 0.5f},
+    {"fourth order entry starts the next scene at exactly 0", kBytesPerSecond, {4, 0, 1000, 4}, 1.0f, 0.4f, true, 1, 0.0f},
+    {"sixth scene", kBytesPerSecond * 2, {20, 1, 2000, 20}, 2.0f, 1.0f, true, 5, 0.0f},
+    {"the song looped: the scenes go round, the show time keeps growing", kBytesPerSecond * 200, {20, 1, 200000, 24}, 200.0f, 198.0f, false, 0, 0.0f},
+    {"a loop later", kBytesPerSecond * 300, {21, 2, 300000, 29}, 300.0f, 100.0f, true, 1, 0.0f},
+};
+
+TEST(ShowClock, FollowsTheChunkNowHeard) {
+    ShowClock clock;
+    SyncState sync;
+    for (const Frame& f : kShow) {
+        const FrameClock frame = advanceShowClock(clock, sync, f.playBytes, f.playing);
+        EXPECT_FLOAT_EQ(frame.showTime, f.showTime) << f.what;
+        EXPECT_NEAR(frame.frameDelta, f.frameDelta, 1e-5f) << f.what;
+        EXPECT_EQ(frame.rowChanged, f.rowChanged) << f.what;
+        EXPECT_EQ(frame.row, f.playing.row) << f.what;
+        EXPECT_EQ(sync.songPosition, f.playing.orderIndex) << f.what;
+        EXPECT_EQ(sync.sceneType, f.sceneType) << f.what;
+        EXPECT_NEAR(sync.sceneTime, f.sceneTime, 1e-5f) << f.what;
+    }
+}
+
+TEST(ShowClock, SceneTypeAdvancesEveryFourOrderEntriesThroughSix) {
+    const struct {
+        std::int32_t orderChangeCount;
+        int sceneType;
+    } cases[] = {{0, 0}, {3, 0}, {4, 1}, {11, 2}, {23, 5}, {24, 0}, {27, 0}, {28, 1}, {1000, 4}};
+    for (const auto& c : cases) EXPECT_EQ(sceneTypeFor(c.orderChangeCount), c.sceneType) << c.orderChangeCount;
+}
+
+TEST(ShowClock, ShowTimeIsTheWholeUnsignedBytePosition) {
+    // Past 2^31 bytes (over three hours) the position must not turn negative.
+    ShowClock clock;
+    SyncState sync;
+    const FrameClock frame = advanceShowClock(clock, sync, 0xF0000000u, {0, 0, 0, 0});
+    EXPECT_FLOAT_EQ(frame.showTime, 4026531840.0f / 176400.0f);
+}
+
+}  // namespace
