@@ -1,0 +1,304 @@
+// What the row and effect ticks do to one channel and its voice, tick by tick.
+#include "music/periods.h"
+#include "played_song.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testing_song;
+
+constexpr std::uint8_t kC4 = xm::noteNumber(4, 0);
+constexpr std::uint8_t kD4 = xm::noteNumber(4, 2);
+constexpr std::uint8_t kE4 = xm::noteNumber(4, 4);
+constexpr std::int32_t kC4LinearPeriod = 4608;
+
+// Plays `ticks` ticks and records what `probe` reads after each.
+template <typename Probe>
+auto recordTicks(PlayedSong& song, int ticks, Probe probe) {
+    std::vector<decltype(probe(song))> values;
+    for (int i = 0; i < ticks; ++i) {
+        song.tick();
+        values.push_back(probe(song));
+    }
+    return values;
+}
+
+std::int32_t channelZeroPeriod(PlayedSong& s) { return s.effectivePeriod(0); }
+
+TEST(Arpeggio, CyclesThroughTheThreeNotesByTickNumber) {
+    struct Case {
+        bool linear;
+        std::vector<std::int32_t> periods;
+    };
+    const Case cases[] = {
+        {true, {4608, 4352, 4160, 4608, 4352, 4160}},
+        {false, {1712, 1359, 1143, 1712, 1359, 1143}},
+    };
+    for (const Case& c : cases) {
+        xm::Module song = oneInstrumentSong(1, 4, 6);
+        song.linearFrequencies = c.linear;
+        song.patterns[0].at(0, 0) = note(kC4, 1, 0x00, 0x47);
+        PlayedSong played(song);
+        ASSERT_TRUE(played.loaded());
+        EXPECT_EQ(recordTicks(played, 6, channelZeroPeriod), c.periods) << (c.linear ? "linear" : "amiga");
+    }
+}
+
+TEST(Vibrato, OffsetsFollowTheSineAndKeepTheirPhaseIntoTheNextRow) {
+    xm::Module song = oneInstrumentSong(1, 4, 6);
+    song.patterns[0].at(0, 0) = note(kC4, 1, 0x04, 0x84);
+    song.patterns[0].at(1, 0) = effect(0x04, 0x00);
+    PlayedSong played(song);
+    ASSERT_TRUE(played.loaded());
+    const std::vector<std::int32_t> offsets = {0, 0, -20, -32, -20, 0, +20};
+    std::vector<std::int32_t> expected;
+    for (std::int32_t offset : offsets) expected.push_back(kC4LinearPeriod + offset);
+    EXPECT_EQ(recordTicks(played, 7, channelZeroPeriod), expected);
+}
+
+TEST(TonePortamento, SlidesTowardTheNewNoteWithoutRestartingIt) {
+    xm::Module song = oneInstrumentSong(1, 4, 6);
+    song.patterns[0].at(0, 0) = note(kC4, 1, 0x0C, 0x0A);  // volume 10
+    song.patterns[0].at(1, 0) = note(kD4, 1, 0x03, 0x05);  // the instrument restarts the volume
+    song.patterns[0].at(2, 0) = effect(0x03, 0x00);
+    PlayedSong played(song);
+    ASSERT_TRUE(played.loaded());
+    played.ticks(6);
+    EXPECT_EQ(played.channel(0).volume, 10);
+    const std::vector<std::int32_t> expected = {4608, 4588, 4568, 4548, 4528, 4508, 4508, 4488, 4480, 4480};
+    EXPECT_EQ(recordTicks(played, 10, channelZeroPeriod), expected);
+    EXPECT_EQ(played.channel(0).note, kC4 - 1);  // the old note stays
+    EXPECT_EQ(played.channel(0).volume, 64);
+    EXPECT_EQ(played.voice(0).index, 0);  // never restarted
+}
+
+TEST(NoteStart, HowANewNoteReachesTheVoice) {
+    struct Case {
+        std::string name;
+        xm::Cell secondRow;
+        std::vector<std::int32_t> periods;  // of the six ticks of the second row
+        std::vector<std::int32_t> voices;
+    };
+    const std::int32_t c4 = 4608, e4 = 4352;
+    const Case cases[] = {
+        {"a new note moves to the partner voice", note(kE4), {e4, e4, e4, e4, e4, e4}, {32, 32, 32, 32, 32, 32}},
+        {"the volume column's tone portamento sets the pitch at once but starts nothing",
+         note(kE4, 1, 0, 0, 0xF5), {e4, e4, e4, e4, e4, e4}, {0, 0, 0, 0, 0, 0}},
+        {"a note delay starts the note on its tick", note(kE4, 1, 0x0E, 0xD3), {c4, c4, c4, e4, e4, e4},
+         {0, 0, 0, 32, 32, 32}},
+        {"a multi-retrigger restarts the note every third tick", note(kE4, 1, 0x1B, 0x03),
+         {e4, e4, e4, e4, e4, e4}, {32, 32, 32, 0, 0, 0}},
+        {"E92 restarts the note on every second tick", note(kE4, 1, 0x0E, 0x92), {e4, e4, e4, e4, e4, e4},
+         {32, 32, 0, 0, 32, 32}},
+    };
+    for (const Case& c : cases) {
+        xm::Module song = oneInstrumentSong(1, 4, 6);
+        song.patterns[0].at(0, 0) = note(kC4);
+        song.patterns[0].at(1, 0) = c.secondRow;
+        PlayedSong played(song);
+        ASSERT_TRUE(played.loaded());
+        played.ticks(6);
+        std::vector<std::int32_t> periods, voices;
+        for (int i = 0; i < 6; ++i) {
+            played.tick();
+            periods.push_back(played.effectivePeriod(0));
+            voices.push_back(played.voice(0).index);
+        }
+        EXPECT_EQ(periods, c.periods) << c.name;
+        EXPECT_EQ(voices, c.voices) << c.name;
+    }
+}
+
+TEST(NoteStart, OldVoiceFadesOutAndNewOneRampsUpFromSilence) {
+    xm::Module song = oneInstrumentSong(1, 4, 1);
+    song.patterns[0].at(0, 0) = note(kC4);
+    song.patterns[0].at(1, 0) = note(kE4);
+    PlayedSong played(song);
+    ASSERT_TRUE(played.loaded());
+    played.tick();
+    Voice& first = played.voiceNumber(0);
+    first.currentLeft = first.currentRight = 64 * 256;
+    first.position = std::int64_t{700} << 32;
+    played.tick();
+    Voice& second = played.voiceNumber(32);
+    EXPECT_EQ(&played.voice(0), &second);
+    EXPECT_EQ(second.index, 32);
+    EXPECT_EQ(second.position, 0);
+    EXPECT_EQ(second.currentLeft, 0u);
+    EXPECT_EQ(second.rampFramesLeft, 0);
+    EXPECT_GT(second.targetLeft, 0);
+    EXPECT_EQ(first.index, 0);
+    EXPECT_EQ(first.volume, 0);
+    EXPECT_EQ(first.targetLeft, 0);
+    EXPECT_EQ(first.targetRight, 0);
+    EXPECT_EQ(first.currentLeft, 64u * 256u);  // the mixer ramps it down
+}
+
+TEST(SampleOffset, StartsInsideTheSampleOrRestartsTheOldVoice) {
+    struct Case {
+        std::uint8_t param;
+        int expectedVoice;
+        std::int64_t expectedPosition;
+    };
+    // The sample has 2000 samples: 0x07 starts at 1792, 0x08 (2048) is past the end.
+    const Case cases[] = {{0x07, 32, std::int64_t{1792} << 32}, {0x08, 0, 0}};
+    for (const Case& c : cases) {
+        xm::Module song = oneInstrumentSong(1, 4, 1);
+        song.patterns[0].at(0, 0) = note(kC4);
+        song.patterns[0].at(1, 0) = note(kE4, 1, 0x09, c.param);
+        PlayedSong played(song);
+        ASSERT_TRUE(played.loaded());
+        played.tick();
+        played.voiceNumber(0).position = std::int64_t{500} << 32;
+        played.tick();
+        EXPECT_EQ(played.voice(0).index, c.expectedVoice) << int(c.param);
+        EXPECT_EQ(played.voice(0).position, c.expectedPosition) << int(c.param);
+        EXPECT_EQ(played.voice(0).step, frequencyStep(periodFrequency(true, 4352), kSampleRate)) << int(c.param);
+        EXPECT_EQ(played.voice(0).startOffset, 0) << int(c.param);
+    }
+}
+
+TEST(VolumeColumn, RowAndEffectTicks) {
+    struct Case {
+        std::uint8_t volumeByte;
+        std::int32_t volumeRow, volumeTick;    // after the row tick and after the first effect tick
+        std::int32_t panningRow, panningTick;
+    };
+    // The sample starts at volume 40 and panning 128.
+    const Case cases[] = {
+        {0x10, 0, 0, 128, 128},   {0x30, 32, 32, 128, 128}, {0x50, 64, 64, 128, 128}, {0x55, 40, 40, 128, 128},
+        {0x65, 35, 30, 128, 128}, {0x75, 45, 50, 128, 128}, {0x7F, 55, 64, 128, 128}, {0x85, 35, 35, 128, 128},
+        {0x95, 45, 45, 128, 128}, {0xC4, 40, 40, 64, 64},   {0xD3, 40, 40, 125, 122}, {0xE3, 40, 40, 131, 134},
+    };
+    for (const Case& c : cases) {
+        xm::Module song = oneInstrumentSong(1, 4, 6);
+        song.instruments[0].samples[0].volume = 40;
+        song.patterns[0].at(0, 0) = note(kC4, 1, 0, 0, c.volumeByte);
+        PlayedSong played(song);
+        ASSERT_TRUE(played.loaded());
+        played.tick();
+        EXPECT_EQ(played.channel(0).volume, c.volumeRow) << std::hex << int(c.volumeByte);
+        EXPECT_EQ(played.channel(0).panning, c.panningRow) << std::hex << int(c.volumeByte);
+        played.tick();
+        EXPECT_EQ(played.channel(0).volume, c.volumeTick) << std::hex << int(c.volumeByte);
+        EXPECT_EQ(played.channel(0).panning, c.panningTick) << std::hex << int(c.volumeByte);
+    }
+}
+
+TEST(VolumeEffects, PerTickVolumes) {
+    struct Case {
+        std::string name;
+        xm::Cell cell;
+        std::vector<std::int32_t> volumes;  // channel volume + offset over the six ticks
+    };
+    const Case cases[] = {
+        {"A02 slides down on effect ticks", note(kC4, 1, 0x0A, 0x02), {64, 62, 60, 58, 56, 54}},
+        {"A20 stops at 64", note(kC4, 1, 0x0A, 0x20), {64, 64, 64, 64, 64, 64}},
+        {"EA0 reuses the fine slide memory (none yet)", note(kC4, 1, 0x0E, 0xA0), {64, 64, 64, 64, 64, 64}},
+        {"EB4 slides once on the row tick", note(kC4, 1, 0x0E, 0xB4), {60, 60, 60, 60, 60, 60}},
+        {"EC3 cuts on tick 3", note(kC4, 1, 0x0E, 0xC3), {64, 64, 64, 0, 0, 0}},
+        {"C50 is not limited to 64", note(kC4, 1, 0x0C, 0x50), {80, 80, 80, 80, 80, 80}},
+        {"T12: two ticks on, three off", note(kC4, 1, 0x1D, 0x12), {64, 64, 0, 0, 0, 64}},
+        {"R13 lowers the volume by one at each retrigger", note(kC4, 1, 0x1B, 0x13), {64, 64, 64, 63, 63, 63}},
+        {"RF2 doubles it, up to 64", {kC4, 1, 0x30, 0x1B, 0xF2}, {32, 32, 64, 64, 64, 64}},
+        {"R62 takes two thirds, truncated", {kC4, 1, 0x30, 0x1B, 0x62}, {32, 32, 21, 21, 14, 14}},
+    };
+    for (const Case& c : cases) {
+        xm::Module song = oneInstrumentSong(1, 4, 6);
+        song.patterns[0].at(0, 0) = c.cell;
+        PlayedSong played(song);
+        ASSERT_TRUE(played.loaded());
+        std::vector<std::int32_t> volumes;
+        for (int i = 0; i < 6; ++i) {
+            played.tick();
+            volumes.push_back(played.channel(0).volume + played.channel(0).volumeOffset);
+        }
+        EXPECT_EQ(volumes, c.volumes) << c.name;
+    }
+}
+
+TEST(Tremolo, LastOffsetStaysInTheVolumeWhenItStops) {
+    xm::Module song = oneInstrumentSong(1, 4, 6);
+    song.instruments[0].samples[0].volume = 32;
+    song.patterns[0].at(0, 0) = note(kC4, 1, 0x07, 0x44);
+    PlayedSong played(song);
+    ASSERT_TRUE(played.loaded());
+    std::vector<std::int32_t> offsets;
+    for (int i = 0; i < 6; ++i) {
+        played.tick();
+        offsets.push_back(played.channel(0).volumeOffset);
+    }
+    EXPECT_EQ(offsets, (std::vector<std::int32_t>{0, 0, 6, 11, 14, 16}));
+    played.tick();
+    EXPECT_EQ(played.channel(0).volume, 48);
+}
+
+TEST(GlobalVolume, SetAndSlide) {
+    xm::Module song = oneInstrumentSong(1, 4, 4);
+    song.patterns[0].at(0, 0) = note(kC4, 1, 0x10, 0x50);  // G50: at most 64
+    song.patterns[0].at(1, 0) = effect(0x11, 0x08);         // H08: down 8 per effect tick
+    PlayedSong played(song);
+    ASSERT_TRUE(played.loaded());
+    played.tick();
+    EXPECT_EQ(played.module().globalVolume, 64);
+    played.ticks(4);
+    EXPECT_EQ(played.module().globalVolume, 64);
+    played.ticks(3);
+    EXPECT_EQ(played.module().globalVolume, 40);
+}
+
+TEST(Panning, EffectsAndSlides) {
+    struct Case {
+        std::string name;
+        xm::Cell cell;
+        std::vector<std::int32_t> panning;  // over four ticks
+    };
+    const Case cases[] = {
+        {"8xx sets", note(kC4, 1, 0x08, 0x40), {0x40, 0x40, 0x40, 0x40}},
+        {"E8y sets in steps of 16", note(kC4, 1, 0x0E, 0x83), {48, 48, 48, 48}},
+        {"P slides right by x and stops at 255", {kC4, 1, 0xCF, 0x19, 0x80}, {240, 248, 255, 255}},
+        {"P slides left by y", note(kC4, 1, 0x19, 0x05), {128, 123, 118, 113}},
+    };
+    for (const Case& c : cases) {
+        xm::Module song = oneInstrumentSong(1, 4, 4);
+        song.patterns[0].at(0, 0) = c.cell;
+        PlayedSong played(song);
+        ASSERT_TRUE(played.loaded());
+        std::vector<std::int32_t> panning;
+        for (int i = 0; i < 4; ++i) {
+            played.tick();
+            panning.push_back(played.channel(0).panning);
+        }
+        EXPECT_EQ(panning, c.panning) << c.name;
+    }
+}
+
+TEST(Portamento, SlidesAndFineSlides) {
+    struct Case {
+        std::string name;
+        xm::Cell cell;
+        std::vector<std::int32_t> periods;  // over four ticks
+    };
+    const Case cases[] = {
+        {"1xx slides up by 4 per unit on effect ticks", note(kC4, 1, 0x01, 0x10), {4608, 4544, 4480, 4416}},
+        {"2xx slides down", note(kC4, 1, 0x02, 0x02), {4608, 4616, 4624, 4632}},
+        {"E12 once on the row tick", note(kC4, 1, 0x0E, 0x12), {4600, 4600, 4600, 4600}},
+        {"E23 once on the row tick", note(kC4, 1, 0x0E, 0x23), {4620, 4620, 4620, 4620}},
+        {"X15 in single units", note(kC4, 1, 0x21, 0x15), {4603, 4603, 4603, 4603}},
+        {"X27 in single units", note(kC4, 1, 0x21, 0x27), {4615, 4615, 4615, 4615}},
+        {"1FF stops at period 56", note(xm::noteNumber(7, 11), 1, 0x01, 0xFF), {1600, 580, 56, 56}},
+    };
+    for (const Case& c : cases) {
+        xm::Module song = oneInstrumentSong(1, 4, 4);
+        song.patterns[0].at(0, 0) = c.cell;
+        PlayedSong played(song);
+        ASSERT_TRUE(played.loaded());
+        EXPECT_EQ(recordTicks(played, 4, channelZeroPeriod), c.periods) << c.name;
+    }
+}
+
+}  // namespace
