@@ -14,7 +14,9 @@ void renderChunk(ModulePlayer& player, float* out, int frames, int chunkIndex) {
     std::int32_t left = module.tickSamplesLeft;
     while (done < frames) {
         if (left <= 0) {
+            const bool rowTick = module.tick == 0;
             playTick(player);
+            if (player.tickObserver != nullptr) player.tickObserver->tickPlayed(player, done, rowTick);
             left = player.samplesPerTick;
             // A tempo too low to give whole frames per tick would stall the song; one frame keeps it going.
             if (left <= 0) left = 1;

@@ -9,10 +9,22 @@
 #include <memory>
 
 class AudioStream;
+struct ModulePlayer;
 struct Module;
 
 // The platform's handle of the audio thread; each backend defines it.
 struct AudioThreadHandle;
+
+// Told of every tick the chunk renderer plays, after the sequencer ran and before its first frame
+// is mixed: lets an offline renderer see where each row starts. The show has none.
+class TickObserver {
+public:
+    virtual void tickPlayed(const ModulePlayer& player, int frameInChunk, bool rowTick) = 0;
+
+protected:
+    TickObserver() = default;
+    ~TickObserver() = default;
+};
 
 // Ties the output ring, the mixer and the module together. The audio thread writes everything
 // but `running`; the main loop reads only playChunk and the snapshot it names.
@@ -32,6 +44,7 @@ struct ModulePlayer {
     std::int32_t orderChangeCount = 0;        // entries into an order position so far
     AudioThreadHandle* thread = nullptr;
     std::atomic<bool> threadFinished{false};  // set by the audio thread as its last action
+    TickObserver* tickObserver = nullptr;     // offline rendering only
 
     ModulePlayer() = default;
     ModulePlayer(const ModulePlayer&) = delete;

@@ -1,0 +1,115 @@
+#include "fake_audio_stream.h"
+#include "module_bytes.h"
+#include "music/module.h"
+#include "music/module_player.h"
+#include "offline_render.h"
+#include "xm_writer/xm_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kFramesPerTick = 882;  // 125 BPM at 44100 Hz
+
+// Two order positions of a 4-row pattern each; the song restarts at position 1.
+xm::Module twoPositionSong(int speed = 1) {
+    xm::Module song;
+    song.channelCount = 2;
+    song.defaultSpeed = static_cast<std::uint16_t>(speed);
+    song.defaultBpm = 125;
+    song.restartPosition = 1;
+    song.orders = {0, 1};
+    song.addPattern(4).at(0, 0) = {xm::noteNumber(4, 0), 1, 0, 0, 0};
+    song.addPattern(4);
+    xm::Sample sample;
+    for (int i = 0; i < 400; ++i) sample.data.push_back(static_cast<std::int16_t>((i * 37) % 200 - 100));
+    sample.loop = xm::LoopType::Forward;
+    sample.loopLength = 400;
+    song.instruments.push_back(xm::singleSampleInstrument(sample));
+    return song;
+}
+
+struct RenderedSong {
+    std::unique_ptr<Module> module = std::make_unique<Module>();
+    std::unique_ptr<OfflineRender> render;
+    std::vector<int> framesPerChunk;
+
+    explicit RenderedSong(const xm::Module& song) {
+        EXPECT_TRUE(testing_bytes::loadBytes(xm::writeModule(song), *module).ok);
+        render = std::make_unique<OfflineRender>(*module);
+    }
+    void renderPass() {
+        std::vector<std::int16_t> chunk(2 * kChunkFrames);
+        while (!render->passEnded() && render->framesRendered() < 44100 * 60)
+            framesPerChunk.push_back(render->renderChunk(chunk.data()));
+    }
+    std::vector<std::pair<int, int>> positions() const {
+        std::vector<std::pair<int, int>> out;
+        for (const RowStart& r : render->rows()) {
+            if (r.frame >= render->passEndFrame()) break;
+            out.emplace_back(r.order, r.row);
+        }
+        return out;
+    }
+};
+
+using Positions = std::vector<std::pair<int, int>>;
+
+TEST(OfflineRender, OnePassEndsWhereTheSongComesRound) {
+    RenderedSong s(twoPositionSong());
+    s.renderPass();
+    ASSERT_TRUE(s.render->passEnded());
+    EXPECT_EQ(s.render->passEndFrame(), 8 * kFramesPerTick);
+    EXPECT_EQ(s.positions(), (Positions{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}}));
+    // 7056 frames: six whole chunks and 912 frames of the seventh.
+    EXPECT_EQ(s.framesPerChunk, (std::vector<int>{1024, 1024, 1024, 1024, 1024, 1024, 912}));
+}
+
+TEST(OfflineRender, PatternLoopRepeatsAreNotTheEndOfThePass) {
+    xm::Module song = twoPositionSong();
+    song.patterns[0].at(1, 1) = {0, 0, 0, xm::kExtended, 0x60};
+    song.patterns[0].at(2, 1) = {0, 0, 0, xm::kExtended, 0x62};
+    RenderedSong s(song);
+    s.renderPass();
+    EXPECT_EQ(s.positions(), (Positions{{0, 0}, {0, 1}, {0, 2}, {0, 1}, {0, 2}, {0, 1}, {0, 2}, {0, 3}, {1, 0},
+                                        {1, 1}, {1, 2}, {1, 3}}));
+}
+
+TEST(OfflineRender, PositionJumpBackEndsThePass) {
+    xm::Module song = twoPositionSong();
+    song.patterns[1].at(1, 0) = {0, 0, 0, xm::kPositionJump, 0};
+    RenderedSong s(song);
+    s.renderPass();
+    EXPECT_EQ(s.positions(), (Positions{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}}));
+    EXPECT_EQ(s.render->passEndFrame(), 6 * kFramesPerTick);
+}
+
+TEST(OfflineRender, RowsStartAtTheirTicksFrame) {
+    RenderedSong s(twoPositionSong(4));  // a row of speed 4 at 125 BPM lasts 3528 frames
+    s.renderPass();
+    const std::vector<RowStart>& rows = s.render->rows();
+    ASSERT_GE(rows.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(rows[i].frame, static_cast<std::int64_t>(i) * 3528) << i;
+}
+
+TEST(OfflineRender, SoundsExactlyLikeTheShowsPrefill) {
+    const xm::Module song = twoPositionSong();
+    RenderedSong offline(song);
+    FakeAudioStream stream;
+    stream.open();
+    auto module = std::make_unique<Module>();
+    ASSERT_TRUE(testing_bytes::loadBytes(xm::writeModule(song), *module).ok);
+    std::unique_ptr<ModulePlayer> player = createPlayer(stream);
+    startPlayback(*player, *module);
+    std::vector<std::int16_t> chunk(2 * kChunkFrames);
+    for (int k = 0; k < kChunkCount; ++k) {
+        offline.render->renderChunk(chunk.data());
+        ASSERT_EQ(chunk, std::vector<std::int16_t>(stream.chunk(k), stream.chunk(k) + 2 * kChunkFrames)) << k;
+    }
+    stream.close();
+}
+
+}  // namespace

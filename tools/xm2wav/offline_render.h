@@ -1,0 +1,69 @@
+#pragma once
+// The song rendered without a device, chunk after chunk, exactly as the show's audio thread
+// renders it, with the frame at which every row starts and the end of one pass of the song.
+#include "music/audio_stream.h"
+#include "music/module_player.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+struct Module;
+
+struct RowStart {
+    std::int64_t frame;  // output frame at which the row's tick begins
+    int order;
+    int row;
+};
+
+class OfflineRender final : public TickObserver {
+public:
+    // Starts `module` (loaded, not yet started) from its beginning.
+    explicit OfflineRender(Module& module);
+    OfflineRender(const OfflineRender&) = delete;
+    OfflineRender& operator=(const OfflineRender&) = delete;
+
+    // Renders the next chunk of kChunkFrames stereo frames into `out`, 16-bit. Returns how many of
+    // them belong to the first pass of the song: all of them until the pass ends inside a chunk.
+    int renderChunk(std::int16_t* out);
+
+    // One pass ends where a row tick lands on an (order, row) already played; rows repeated by
+    // the pattern-loop effect do not count.
+    bool passEnded() const { return passEndFrame_ >= 0; }
+    std::int64_t passEndFrame() const { return passEndFrame_; }
+    std::int64_t framesRendered() const { return framesRendered_; }
+    // Rows started so far, within the pass or beyond it.
+    const std::vector<RowStart>& rows() const { return rows_; }
+
+private:
+    // Stands in for the device: the numbers of the ring, no ring.
+    class OfflineStream final : public AudioStream {
+    public:
+        OfflineStream();
+        bool open() override { return true; }
+        bool start() override { return true; }
+        std::uint32_t playPositionBytes() override { return 0; }
+        void close() override {}
+    };
+
+    void tickPlayed(const ModulePlayer& player, int frameInChunk, bool rowTick) override;
+    void notePatternLoopJump(const Module& module, int order, int row);
+
+    // Rows that a pattern loop is repeating: revisiting them is not the song coming round.
+    struct LoopRegion {
+        int order = -1;
+        int firstRow = 0;
+        int lastRow = -1;
+        bool contains(int o, int r) const { return o == order && r >= firstRow && r <= lastRow; }
+    };
+
+    OfflineStream stream_;
+    std::unique_ptr<ModulePlayer> player_;
+    std::unordered_set<std::uint32_t> played_;
+    LoopRegion loop_;
+    std::vector<RowStart> rows_;
+    std::int64_t framesRendered_ = 0;
+    std::int64_t passEndFrame_ = -1;
+    std::int32_t nextChunkIndex_ = 0;
+};

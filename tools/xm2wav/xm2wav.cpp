@@ -1,0 +1,164 @@
+// xm2wav [--seconds S] [--info] [--rows FILE] in.xm out.wav
+// Renders an XM module through the show's own player to a 16-bit stereo 44100 Hz WAV file.
+// Without --seconds it renders one pass of the song (at most 20 minutes).
+#include "offline_render.h"
+#include "wav_file.h"
+
+#include "music/byte_cursor.h"
+#include "music/module.h"
+#include "music/xm_loader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t kMaxPassFrames = std::int64_t{20} * 60 * kOutputSampleRate;
+constexpr int kUsageStatus = 2;
+constexpr int kFailureStatus = 1;
+
+struct Options {
+    double seconds = -1.0;  // < 0: one pass of the song
+    bool info = false;
+    std::string rowsPath;
+    std::string inPath;
+    std::string outPath;
+};
+
+bool parseSeconds(const char* text, double& seconds) {
+    char* end = nullptr;
+    seconds = std::strtod(text, &end);
+    return end != text && *end == '\0' && std::isfinite(seconds) && seconds >= 0.0;
+}
+
+bool parseArguments(int argc, char** argv, Options& options) {
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--info") {
+            options.info = true;
+        } else if (arg == "--seconds" && i + 1 < argc) {
+            if (!parseSeconds(argv[++i], options.seconds)) return false;
+        } else if (arg == "--rows" && i + 1 < argc) {
+            options.rowsPath = argv[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return false;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2) return false;
+    options.inPath = positional[0];
+    options.outPath = positional[1];
+    return true;
+}
+
+bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+std::unique_ptr<Module> loadSong(const std::vector<std::uint8_t>& bytes) {
+    auto module = std::make_unique<Module>();
+    ByteCursor cursor(bytes.data(), bytes.size());
+    if (!loadModule(cursor, *module)) return nullptr;
+    return module;
+}
+
+// Renders `frameLimit` frames, or one pass when frameLimit < 0, into `wav` when there is one.
+bool render(OfflineRender& song, std::int64_t frameLimit, WavFile* wav) {
+    const bool onePass = frameLimit < 0;
+    const std::int64_t limit = onePass ? kMaxPassFrames : frameLimit;
+    std::vector<std::int16_t> chunk(2 * kChunkFrames);
+    while (song.framesRendered() < limit && !(onePass && song.passEnded())) {
+        const std::int64_t start = song.framesRendered();
+        int frames = song.renderChunk(chunk.data());
+        if (!onePass) frames = kChunkFrames;
+        frames = static_cast<int>(std::min<std::int64_t>(frames, limit - start));
+        if (wav != nullptr && !wav->writeFrames(chunk.data(), frames)) return false;
+    }
+    return true;
+}
+
+std::int64_t framesOfOnePass(const OfflineRender& song) {
+    return song.passEnded() ? song.passEndFrame() : std::min(song.framesRendered(), kMaxPassFrames);
+}
+
+// The pass length of a render that stopped at --seconds: the song is played again to its end.
+std::int64_t measurePass(const std::vector<std::uint8_t>& bytes) {
+    const std::unique_ptr<Module> module = loadSong(bytes);
+    OfflineRender song(*module);
+    render(song, -1, nullptr);
+    return framesOfOnePass(song);
+}
+
+void printInfo(const Module& module, std::int64_t passFrames) {
+    std::printf("channels: %d\n", module.channelCount);
+    std::printf("patterns: %d\n", module.patternSlotCount);
+    std::printf("instruments: %d\n", module.instrumentCount);
+    std::printf("song length: %d\n", module.songLength);
+    std::printf("restart position: %d\n", module.restartPosition);
+    std::printf("speed: %d\n", module.defaultSpeed);
+    std::printf("tempo: %d\n", module.defaultBpm);
+    std::printf("frequency table: %s\n", (module.flags & kLinearFrequencyTable) ? "linear" : "amiga");
+    std::printf("one pass: %.3f s\n", static_cast<double>(passFrames) / kOutputSampleRate);
+}
+
+bool writeRows(const std::string& path, const OfflineRender& song, std::int64_t frameLimit) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) return false;
+    for (const RowStart& r : song.rows()) {
+        if (r.frame >= frameLimit) break;
+        std::fprintf(file, "%lld %d %d\n", static_cast<long long>(r.frame), r.order, r.row);
+    }
+    return std::fclose(file) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseArguments(argc, argv, options)) {
+        std::fprintf(stderr, "usage: xm2wav [--seconds S] [--info] [--rows FILE] in.xm out.wav\n");
+        return kUsageStatus;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!readFile(options.inPath, bytes)) {
+        std::fprintf(stderr, "xm2wav: cannot read %s\n", options.inPath.c_str());
+        return kFailureStatus;
+    }
+    const std::unique_ptr<Module> module = loadSong(bytes);
+    if (module == nullptr) {
+        std::fprintf(stderr, "xm2wav: %s is not a loadable XM module\n", options.inPath.c_str());
+        return kFailureStatus;
+    }
+
+    WavFile wav;
+    if (!wav.open(options.outPath, kOutputSampleRate, 2)) {
+        std::fprintf(stderr, "xm2wav: cannot write %s\n", options.outPath.c_str());
+        return kFailureStatus;
+    }
+    const std::int64_t frameLimit =
+        options.seconds < 0 ? -1 : static_cast<std::int64_t>(std::llround(options.seconds * kOutputSampleRate));
+    OfflineRender song(*module);
+    if (!render(song, frameLimit, &wav) || !wav.close()) {
+        std::fprintf(stderr, "xm2wav: cannot write %s\n", options.outPath.c_str());
+        return kFailureStatus;
+    }
+    const std::int64_t written = frameLimit < 0 ? framesOfOnePass(song) : frameLimit;
+    if (!options.rowsPath.empty() && !writeRows(options.rowsPath, song, written)) {
+        std::fprintf(stderr, "xm2wav: cannot write %s\n", options.rowsPath.c_str());
+        return kFailureStatus;
+    }
+    if (options.info) printInfo(*module, frameLimit < 0 ? written : measurePass(bytes));
+    return 0;
+}
