@@ -34,10 +34,15 @@ std::int32_t roundToInt32(double value) {
     return static_cast<std::int32_t>(std::lround(value));
 }
 
+// The exponents multiply a whole number by a single-precision constant in double precision: the
+// product is exact, so every build (x87 or SSE) gets the same value.
+double timesConstant(std::int64_t count, float constant) {
+    return static_cast<double>(count) * static_cast<double>(constant);
+}
+
 // Period of `semitonesBelowTop` semitones below the top note of the Amiga table.
 std::int32_t amigaBasePeriod(int semitonesBelowTop) {
-    const float octaves = static_cast<float>(semitonesBelowTop) * kOctavesPerSemitone;
-    return roundToInt32(kAmigaPeriodBase * std::pow(2.0, static_cast<double>(octaves)));
+    return roundToInt32(kAmigaPeriodBase * std::pow(2.0, timesConstant(semitonesBelowTop, kOctavesPerSemitone)));
 }
 
 }  // namespace
@@ -67,9 +72,8 @@ std::int32_t semitoneOffset(bool linear, int realNote, int finetune, int semiton
 
 std::int32_t periodFrequency(bool linear, std::int32_t period) {
     if (!linear) return period == 0 ? std::numeric_limits<std::int32_t>::max() : kAmigaClock / period;
-    const float octaves = static_cast<float>(static_cast<std::int64_t>(kLinearMiddlePeriod) - period) *
-                          kOctavesPerLinearUnit;
-    return roundToInt32(kLinearMiddleFrequency * std::pow(2.0, static_cast<double>(octaves)));
+    const double octaves = timesConstant(std::int64_t{kLinearMiddlePeriod} - period, kOctavesPerLinearUnit);
+    return roundToInt32(kLinearMiddleFrequency * std::pow(2.0, octaves));
 }
 
 std::int64_t frequencyStep(std::int32_t frequency, std::int32_t sampleRate) {
