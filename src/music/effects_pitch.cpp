@@ -6,6 +6,7 @@
 #include "music/waveforms.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -67,9 +68,11 @@ void portaUpTick(ChannelTick& t) {
 
 void portaDownRow(ChannelTick& t) { keepIfSet(t.channel.portaDownMemory, t.cell.param); }
 
+// Unbounded, but a slide held for hours must not overflow the period.
 void portaDownTick(ChannelTick& t) {
     Channel& c = t.channel;
-    c.period += kPeriodsPerSlideUnit * c.portaDownMemory;
+    const std::int64_t period = std::int64_t{c.period} + kPeriodsPerSlideUnit * c.portaDownMemory;
+    c.period = static_cast<std::int32_t>(std::min<std::int64_t>(period, std::numeric_limits<std::int32_t>::max()));
     c.periodOffset = 0;
     c.flags |= kChannelFrequency;
 }
