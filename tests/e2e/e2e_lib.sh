@@ -1,0 +1,156 @@
+# Shared steps of the end-to-end scripts: a private X screen, the program under test (natively or
+# through a runner such as wine), its windows, clicks and close requests. Source it from a script.
+#
+#   e2e_start_display 1280x720           a fresh Xvfb screen of that size; DISPLAY points at it
+#   e2e_launch <program> [runner...]     starts the program; its output goes to $e2e_log; with the
+#                                        runner wine, in $WINEPREFIX, one run at a time
+#   e2e_find_window <name pattern>       prints the id of a visible window so named, or fails
+#   e2e_wait_window <name pattern> [s]   the same, waiting for it while the program runs
+#   e2e_click <window> <x> <y>           a left click at client coordinates
+#   e2e_click_start                      waits for the configuration dialog and clicks its Start
+#   e2e_close_window <window>            a window manager's close request (WM_DELETE_WINDOW)
+#   e2e_wait_exit [s]                    waits for the program; its exit code in $e2e_exit_code
+#                                        (124: still running)
+#   e2e_fail <message>                   reports, shows the program's output and ends with 1
+#
+# The cleanup on exit stops what was started here.
+
+e2e_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+e2e_tmp="$(mktemp -d)"
+e2e_log="$e2e_tmp/program.log"
+e2e_xvfb_pid=""
+e2e_program_pid=""
+e2e_uses_wine=""
+
+# Window names as bash patterns, matched with case: the dialog's and the show's differ only in it.
+readonly e2e_dialog_title='velqorn bbq 2010'
+readonly e2e_show_title='Velqorn BBQ 2010*'
+# Client coordinates of the dialog's controls: the middle of each.
+readonly e2e_start_button=(367 29)
+readonly e2e_cancel_button=(367 139)
+readonly e2e_fullscreen_box=(55 162)
+readonly e2e_show_text_box=(150 162)
+
+e2e_cleanup() {
+    if [ -n "$e2e_program_pid" ] && kill -0 "$e2e_program_pid" 2>/dev/null; then
+        kill "$e2e_program_pid" 2>/dev/null
+        sleep 1
+        kill -9 "$e2e_program_pid" 2>/dev/null
+    fi
+    [ -n "$e2e_uses_wine" ] && timeout 30 wineserver -w
+    [ -n "$e2e_xvfb_pid" ] && kill "$e2e_xvfb_pid" 2>/dev/null
+    rm -rf "$e2e_tmp"
+}
+trap e2e_cleanup EXIT
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    if [ -s "$e2e_log" ]; then
+        echo "--- program output (last lines) ---" >&2
+        tail -n 20 "$e2e_log" >&2
+    fi
+    exit 1
+}
+
+e2e_skip() {
+    echo "SKIP: $*" >&2
+    exit 77
+}
+
+e2e_start_display() {
+    local size="$1"
+    command -v Xvfb >/dev/null || e2e_skip "Xvfb is not installed"
+    command -v xdotool >/dev/null || e2e_skip "xdotool is not installed"
+    mkfifo "$e2e_tmp/displayfd"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$e2e_tmp/displayfd" >"$e2e_tmp/xvfb.log" 2>&1 &
+    e2e_xvfb_pid=$!
+    local number
+    read -r -t 20 number <"$e2e_tmp/displayfd" || e2e_fail "Xvfb did not start"
+    export DISPLAY=":$number"
+}
+
+# Wine keeps one server per prefix, and it stays bound to the X screen it started on: runs on
+# different screens must not overlap in one prefix. A lock takes turns, and each run lets the
+# previous server end first. The prefix is made on first use.
+e2e_prepare_wine() {
+    command -v wine >/dev/null || e2e_skip "wine is not installed"
+    local prefix="${WINEPREFIX:-$HOME/.wine}"
+    mkdir -p "$(dirname "$prefix")"
+    exec 9>"$prefix.e2e-lock"
+    flock 9
+    timeout 60 wineserver -w
+    if [ ! -d "$prefix/drive_c" ]; then
+        WINEDEBUG=-all wineboot --init >/dev/null 2>&1
+        timeout 60 wineserver -w
+    fi
+    e2e_uses_wine=1
+}
+
+e2e_launch() {
+    local program="$1"
+    shift
+    if [ $# -gt 0 ] && [ "$(basename "$1")" = wine ] && [ -z "$e2e_uses_wine" ]; then
+        e2e_prepare_wine
+    fi
+    [ -x "$program" ] || [ -f "$program" ] || e2e_fail "no program at $program"
+    "$@" "$program" >"$e2e_log" 2>&1 &
+    e2e_program_pid=$!
+}
+
+e2e_find_window() {
+    local window
+    for window in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        # shellcheck disable=SC2053  # the name is a pattern
+        if [[ "$(xdotool getwindowname "$window" 2>/dev/null)" == $1 ]]; then
+            echo "$window"
+            return 0
+        fi
+    done
+    return 1
+}
+
+e2e_wait_window() {
+    local name="$1" seconds="${2:-30}" waited=0
+    while [ "$waited" -lt $((seconds * 4)) ]; do
+        e2e_find_window "$name" && return 0
+        kill -0 "$e2e_program_pid" 2>/dev/null || return 1
+        sleep 0.25
+        waited=$((waited + 1))
+    done
+    return 1
+}
+
+e2e_click() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+e2e_click_start() {
+    local dialog
+    dialog="$(e2e_wait_window "$e2e_dialog_title")" || e2e_fail "the configuration dialog did not appear"
+    sleep 0.5  # let the dialog finish drawing before it is clicked
+    e2e_click "$dialog" "${e2e_start_button[@]}"
+}
+
+e2e_close_window() {
+    python3 "$e2e_dir/send_close_request.py" "$1"
+}
+
+e2e_wait_exit() {
+    local seconds="${1:-20}" waited=0
+    while kill -0 "$e2e_program_pid" 2>/dev/null; do
+        if [ "$waited" -ge $((seconds * 4)) ]; then
+            e2e_exit_code=124
+            return
+        fi
+        sleep 0.25
+        waited=$((waited + 1))
+    done
+    e2e_exit_code=0
+    wait "$e2e_program_pid" || e2e_exit_code=$?
+    e2e_program_pid=""
+}
+
+# Width and height of a window, as "WxH".
+e2e_window_size() {
+    xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: *//p'
+}
