@@ -76,6 +76,8 @@ struct PlayerFixture {
         const std::int16_t* c = stream.chunk(k);
         return std::vector<std::int16_t>(c, c + 2 * kChunkFrames);
     }
+    // Copied out: the snapshot is packed, its fields cannot be bound to references.
+    int millisOf(int chunk) const { return player->snapshots[chunk].load().songMillis; }
     void pumpAt(std::uint32_t bytes) {
         stream.position = bytes;
         pumpAudio(*player);
@@ -107,12 +109,13 @@ TEST(ModulePlayer, PrefillRendersEveryChunkWithItsSnapshot) {
         const int ticksStarted = (endFrame + 881) / 882;  // a tick every 882 frames from frame 0
         EXPECT_EQ(s.row, (ticksStarted - 1) & 0xFF) << "chunk " << k;
         EXPECT_EQ(s.orderIndex, ticksStarted > 256 ? 1 : 0) << "chunk " << k;
-        EXPECT_GT(s.songMillis, previousMillis) << "chunk " << k;
-        EXPECT_NEAR(s.songMillis, endFrame * 1000.0 / 44100.0, 2.0) << "chunk " << k;
-        previousMillis = s.songMillis;
+        const int millis = s.songMillis;
+        EXPECT_GT(millis, previousMillis) << "chunk " << k;
+        EXPECT_NEAR(millis, endFrame * 1000.0 / 44100.0, 2.0) << "chunk " << k;
+        previousMillis = millis;
     }
     // 882 frames (20 ms) and then 142 frames (3.22 ms, rounded per piece) in the first chunk.
-    EXPECT_EQ(f.player->snapshots[0].load().songMillis, 23);
+    EXPECT_EQ(f.millisOf(0), 23);
     EXPECT_EQ(f.module->tickSamplesLeft, 882 * 75 - 64 * 1024);
     const std::vector<std::int16_t> first = f.chunkCopy(0);
     EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](std::int16_t v) { return v != 0; }));
@@ -121,25 +124,25 @@ TEST(ModulePlayer, PrefillRendersEveryChunkWithItsSnapshot) {
 TEST(ModulePlayer, PumpRendersExactlyWhatHasBeenPlayed) {
     PlayerFixture f;
     startPlayback(*f.player, *f.module);
-    const PositionSnapshot lastOfPrefill = f.player->snapshots[kChunkCount - 1].load();
+    const int prefillMillis = f.millisOf(kChunkCount - 1);
 
     f.pumpAt(100);  // still in chunk 0: nothing to do
     EXPECT_EQ(f.player->writeChunk, 0);
-    EXPECT_EQ(f.player->snapshots[0].load().songMillis, 23);
+    EXPECT_EQ(f.millisOf(0), 23);
 
     const std::vector<std::int16_t> playing = f.chunkCopy(1);
     const std::vector<std::int16_t> ahead = f.chunkCopy(2);
     f.pumpAt(4096);  // the device moved into chunk 1: chunk 0 and only chunk 0 is rendered again
     EXPECT_EQ(f.player->playChunk.load(), 1);
     EXPECT_EQ(f.player->writeChunk, 1);
-    EXPECT_EQ(f.player->snapshots[0].load().songMillis, lastOfPrefill.songMillis + 23);
+    EXPECT_EQ(f.millisOf(0), prefillMillis + 23);
     EXPECT_EQ(f.chunkCopy(1), playing);
     EXPECT_EQ(f.chunkCopy(2), ahead);
 
     f.pumpAt(262144 + 4096 * 5 + 12);  // once round the ring and on into chunk 5
     EXPECT_EQ(f.player->playChunk.load(), 5);
     EXPECT_EQ(f.player->writeChunk, 5);
-    EXPECT_EQ(f.player->snapshots[4].load().songMillis, f.player->snapshots[3].load().songMillis + 23);
+    EXPECT_EQ(f.millisOf(4), f.millisOf(3) + 23);
 }
 
 TEST(ModulePlayer, PumpFollowsTheDeviceCounterAcrossItsWrap) {
