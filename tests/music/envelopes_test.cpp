@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,21 @@ struct EnvelopeCase {
     std::uint8_t sustain, loopStart, loopEnd;
     bool keyOff;
     std::vector<std::int32_t> outputs;
+    int pointCount = -1;  // the count the instrument claims; -1: the points given
 };
+
+// Points (i, 3i): one point per tick.
+std::vector<EnvelopePoint> rampPoints(int count) {
+    std::vector<EnvelopePoint> points;
+    for (int i = 0; i < count; ++i) points.push_back({static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(3 * i)});
+    return points;
+}
+
+std::vector<std::int32_t> rampOutputs(int ticks) {
+    std::vector<std::int32_t> outputs;
+    for (int i = 0; i < ticks; ++i) outputs.push_back(3 * std::min(i, 19));
+    return outputs;
+}
 
 const EnvelopeCase kEnvelopeCases[] = {
     {"rises and stops at its last point", {{0, 0}, {2, 64}}, kEnvelopeOn, 0, 0, 0, false, {0, 32, 64, 64, 64}},
@@ -103,6 +118,8 @@ const EnvelopeCase kEnvelopeCases[] = {
      false, {0, 16, 32, 48, 64, 64, 64, 64, 64, 64}},
     {"loop points past the last point are ignored", {{0, 0}, {2, 64}}, kEnvelopeOn | kEnvelopeLoop, 0, 9, 1,
      false, {0, 32, 64, 64}},
+    {"a point count beyond the room for points ends at the last point there is room for", rampPoints(20),
+     kEnvelopeOn, 0, 0, 0, false, rampOutputs(21), 200},
 };
 
 TEST(StepEnvelope, WalksPointsLoopsAndSustain) {
@@ -110,7 +127,7 @@ TEST(StepEnvelope, WalksPointsLoopsAndSustain) {
         Channel channel{};
         Instrument instrument;
         for (std::size_t i = 0; i < c.points.size(); ++i) instrument.volumeEnvelope[i] = c.points[i];
-        instrument.volumePointCount = static_cast<std::uint8_t>(c.points.size());
+        instrument.volumePointCount = static_cast<std::uint8_t>(c.pointCount >= 0 ? c.pointCount : c.points.size());
         instrument.volumeEnvelopeFlags = c.flags;
         instrument.volumeSustainPoint = c.sustain;
         instrument.volumeLoopStart = c.loopStart;
