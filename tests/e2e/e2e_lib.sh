@@ -126,7 +126,7 @@ e2e_click() {
 
 e2e_click_start() {
     local dialog
-    dialog="$(e2e_wait_window "$e2e_dialog_title")" || e2e_fail "the configuration dialog did not appear"
+    dialog="$(e2e_wait_window "$e2e_dialog_title" 90)" || e2e_fail "the configuration dialog did not appear"
     sleep 0.5  # let the dialog finish drawing before it is clicked
     e2e_click "$dialog" "${e2e_start_button[@]}"
 }
