@@ -50,14 +50,19 @@ struct Pattern {
     Pattern(int rowCount, int channelCount)
         : rowCount(rowCount), channelCount(channelCount),
           cells(static_cast<std::size_t>(rowCount * channelCount)) {}
-    Cell& at(int row, int channel) { return cells[static_cast<std::size_t>(row * channelCount + channel)]; }
-    const Cell& at(int row, int channel) const {
-        return cells[static_cast<std::size_t>(row * channelCount + channel)];
-    }
+    // Bounds-checked: a row or channel outside the pattern throws std::out_of_range.
+    Cell& at(int row, int channel) { return cells.at(index(row, channel)); }
+    const Cell& at(int row, int channel) const { return cells.at(index(row, channel)); }
 
     int rowCount;
     int channelCount;
     std::vector<Cell> cells;  // row by row, channels in order within a row
+
+private:
+    std::size_t index(int row, int channel) const {
+        const bool inside = row >= 0 && row < rowCount && channel >= 0 && channel < channelCount;
+        return inside ? static_cast<std::size_t>(row * channelCount + channel) : cells.size();
+    }
 };
 
 enum class LoopType : std::uint8_t { None = 0, Forward = 1, PingPong = 2 };
