@@ -1,5 +1,6 @@
 #include "app/main_loop.h"
 
+#include "app/compose_frame.h"
 #include "music/audio_stream.h"
 #include "music/module_player.h"
 #include "render/gl.h"
@@ -17,9 +18,7 @@ FrameClock readShowClock(ShowState& show) {
 void runMainLoop(GLDevice& device, ShowState& show) {
     while (!device.quitRequested) {
         const FrameClock frame = readShowClock(show);
-        (void)frame;
-        applyLetterboxViewport(device);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        composeFrame(device, show, frame.showTime, frame.frameDelta);
         device.present();
     }
 }

@@ -2,6 +2,7 @@
 #include "app/render_size.h"
 #include "app/show_clock.h"
 #include "app/show_music.h"
+#include "app/show_setup.h"
 #include "app/sync_state.h"
 
 class GLDevice;
@@ -13,6 +14,7 @@ struct ShowState {
     ShowMusic music;
     SyncState sync;
     ShowClock clock;
+    ShowObjects objects;
 };
 
 // The clock of this frame from the sound now heard; updates the song position and the scenes.

@@ -4,6 +4,7 @@
 #include "app/platform.h"
 #include "app/render_size.h"
 #include "app/show_music.h"
+#include "app/show_setup.h"
 #include "render/gl_device.h"
 #include "render/gl_entry_points.h"
 #include "render/window_title.h"
@@ -42,12 +43,14 @@ int runProgram(Platform& platform) {
         return kExitNormal;
     }
     show.renderSize = renderSizeFor(settings);
+    setUpShow(*device, show, show.renderSize.width, show.renderSize.height);
 
     if (!startShowMusic(platform, show.music)) return kExitAudioFailed;  // nothing is released
 
     runMainLoop(*device, show);
 
     device->shutdown();
+    releaseShow(show);
     platform.destroyDevice(device);
     // The music stops only after the window has gone; it may sound a moment longer.
     stopShowMusic(platform, show.music);

@@ -1,0 +1,23 @@
+#include "app/show_setup.h"
+
+#include "app/main_loop.h"
+#include "app/message.h"
+#include "embedded/data.h"
+#include "fx/random_source.h"
+#include "fx/vector_font.h"
+
+void setUpShow(GLDevice& device, ShowState& show, int renderWidth, int renderHeight) {
+    ShowObjects& objects = show.objects;
+    objects.scroller = createTextScroller(device);
+    createRipple(device, objects.ripple);
+    createGlassScene(device, objects.glass, show.sync, renderWidth, renderHeight);
+    objects.distortionProgram = createShaderProgram(device, embedded::shaders_fullscreen_quad_vert.text(),
+                                                    embedded::shaders_distortion_frag.text());
+    RuntimeRandom random;
+    addMessage(*objects.scroller, random);
+}
+
+void releaseShow(ShowState& show) {
+    delete show.objects.scroller;
+    show.objects.scroller = nullptr;
+}
