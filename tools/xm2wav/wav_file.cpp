@@ -55,6 +55,7 @@ bool WavFile::open(const std::string& path, int sampleRate, int channels) {
 
 bool WavFile::writeFrames(const std::int16_t* samples, int frames) {
     const std::size_t count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels_);
+    if (count == 0) return ok_;
     std::vector<std::uint8_t> bytes(2 * count);
     for (std::size_t i = 0; i < count; ++i) putU16(&bytes[2 * i], static_cast<std::uint16_t>(samples[i]));
     ok_ = ok_ && std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
