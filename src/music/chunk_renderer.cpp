@@ -18,7 +18,7 @@ void renderChunk(ModulePlayer& player, float* out, int frames, int chunkIndex) {
             playTick(player);
             if (player.tickObserver != nullptr) player.tickObserver->tickPlayed(player, done, rowTick);
             left = player.samplesPerTick;
-            // A tempo too low to give whole frames per tick would stall the song; one frame keeps it going.
+            // A tick shorter than one frame would stall the song; one frame keeps it going.
             if (left <= 0) left = 1;
         }
         const int n = std::min(left, frames - done);
@@ -37,9 +37,7 @@ void renderChunk(ModulePlayer& player, float* out, int frames, int chunkIndex) {
 std::int16_t convertSample(float value) {
     // The mixer leaves one voice at half scale; the output stage doubles and clips.
     const float doubled = std::nearbyint(2.0f * value);
-    if (!(doubled > -32768.0f)) return doubled == doubled ? -32768 : 0;
-    if (doubled > 32767.0f) return 32767;
-    return static_cast<std::int16_t>(doubled);
+    return static_cast<std::int16_t>(std::clamp(doubled, -32768.0f, 32767.0f));
 }
 
 void convertTo16Bit(const float* in, std::int16_t* out, int sampleCount) {
