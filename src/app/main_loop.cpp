@@ -1,6 +1,7 @@
 #include "app/main_loop.h"
 
 #include "app/compose_frame.h"
+#include "app/music_sync.h"
 #include "music/audio_stream.h"
 #include "music/module_player.h"
 #include "render/gl.h"
@@ -18,6 +19,7 @@ FrameClock readShowClock(ShowState& show) {
 void runMainLoop(GLDevice& device, ShowState& show) {
     while (!device.quitRequested) {
         const FrameClock frame = readShowClock(show);
+        if (frame.rowChanged) musicSync(show.sync, *show.music.module, frame.row);
         composeFrame(device, show, frame.showTime, frame.frameDelta);
         device.present();
     }
