@@ -48,16 +48,44 @@ TEST(Arpeggio, CyclesThroughTheThreeNotesByTickNumber) {
     }
 }
 
-TEST(Vibrato, OffsetsFollowTheSineAndKeepTheirPhaseIntoTheNextRow) {
-    xm::Module song = oneInstrumentSong(1, 4, 6);
-    song.patterns[0].at(0, 0) = note(kC4, 1, 0x04, 0x84);
-    song.patterns[0].at(1, 0) = effect(0x04, 0x00);
+TEST(Vibrato, OffsetsFollowTheSineAndKeepTheirPhase) {
+    struct Case {
+        std::string name;
+        std::vector<xm::Cell> rows;     // rows 0, 1, ...
+        int firstTick;                  // ticks played before recording
+        std::vector<std::int32_t> offsets;
+    };
+    const Case cases[] = {
+        {"484, then 400 goes on from the phase reached", {note(kC4, 1, 0x04, 0x84), effect(0x04, 0x00)}, 0,
+         {0, 0, -20, -32, -20, 0, +20}},
+        {"volume column: A8 sets the speed, B4 runs the vibrato on effect ticks",
+         {note(kC4, 1, 0, 0, 0xA8), {0, 0, 0xB4, 0, 0}}, 6, {0, 0, -20, -32, -20, 0}},
+        {"E42 picks the square wave", {note(kC4, 1, 0x0E, 0x42), effect(0x04, 0x88)}, 6,
+         {-60, -60, -60, -60, -60, +60}},  // (8 x 255) >> 5 = 63, in steps of 4
+    };
+    for (const Case& c : cases) {
+        xm::Module song = oneInstrumentSong(1, 4, 6);
+        for (std::size_t row = 0; row < c.rows.size(); ++row) song.patterns[0].at(static_cast<int>(row), 0) = c.rows[row];
+        PlayedSong played(song);
+        ASSERT_TRUE(played.loaded());
+        played.ticks(c.firstTick);
+        std::vector<std::int32_t> expected;
+        for (std::int32_t offset : c.offsets) expected.push_back(kC4LinearPeriod + offset);
+        EXPECT_EQ(recordTicks(played, static_cast<int>(c.offsets.size()), channelZeroPeriod), expected) << c.name;
+    }
+}
+
+TEST(Finetune, E5ChangesTheSharedSampleForLaterNotes) {
+    xm::Module song = oneInstrumentSong(1, 4, 1);
+    song.patterns[0].at(0, 0) = note(kC4, 1, 0x0E, 0x58);
+    song.patterns[0].at(1, 0) = note(kC4);
     PlayedSong played(song);
     ASSERT_TRUE(played.loaded());
-    const std::vector<std::int32_t> offsets = {0, 0, -20, -32, -20, 0, +20};
-    std::vector<std::int32_t> expected;
-    for (std::int32_t offset : offsets) expected.push_back(kC4LinearPeriod + offset);
-    EXPECT_EQ(recordTicks(played, 7, channelZeroPeriod), expected);
+    played.tick();
+    EXPECT_EQ(played.effectivePeriod(0), 4608);  // this row's note was already set
+    played.tick();
+    EXPECT_EQ(played.effectivePeriod(0), 4604);
+    EXPECT_EQ(played.module().instruments[0].samples[0]->finetune, 8);
 }
 
 TEST(TonePortamento, SlidesTowardTheNewNoteWithoutRestartingIt) {
