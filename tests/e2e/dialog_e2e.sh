@@ -5,6 +5,7 @@
 #   cancel        Visit Us leaves the dialog open; Cancel ends with 0 and no show window
 #   close-box     the close box ends with 0 and no show window
 #   fullscreen    on a 4:3 screen the show fills it; with Fullscreen unticked it opens 16:9 windowed
+#   aspect        on a 4:3 screen the show is letterboxed; with the 16:9 entry chosen it fills the screen
 #   check-boxes   each click on Fullscreen and Show text flips the box, a second click restores it
 set -uo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
@@ -36,18 +37,38 @@ expect_exit_without_show() {
     [ "$e2e_exit_code" = "$expected" ] || e2e_fail "exit code $e2e_exit_code, expected $expected"
 }
 
-# Starts the show from the open dialog and prints the size of its window, then ends it with Escape.
-show_window_size_after_start() {
+# Starts the show from the open dialog and keeps the size of its window in show_size.
+start_show() {
     e2e_click "$dialog" "${e2e_start_button[@]}"
-    local show
     show="$(e2e_wait_window "$e2e_show_title" "$appear_seconds")" || e2e_fail "the show's window did not open after Start"
     sleep 1  # fullscreen switches settle
     show_size="$(e2e_window_size "$show")"
     e2e_find_window "$e2e_dialog_title" >/dev/null && e2e_fail "the dialog is still open"
+}
+
+end_show() {
     # The show may be gone before the key's release reaches it.
     xdotool key --window "$show" Escape 2>/dev/null
     e2e_wait_exit 30
     [ "$e2e_exit_code" = 0 ] || e2e_fail "the show ended with $e2e_exit_code after Escape"
+}
+
+show_window_size_after_start() {
+    start_show
+    end_show
+}
+
+# The brightest value (0 to 1) in the screen's top 90 rows over a few seconds of the show: where a
+# letterbox bar stands it stays 0.
+top_band_peak() {
+    local peak=0 value shot
+    for shot in 1 2 3 4 5; do
+        sleep 1
+        import -window root -crop "${1}x90+0+0" +repage "$e2e_tmp/top-band.png"
+        value="$(convert "$e2e_tmp/top-band.png" -format '%[fx:maxima]' info:)"
+        peak="$(awk -v a="$peak" -v b="$value" 'BEGIN { print (b > a) ? b : a }')"
+    done
+    echo "$peak"
 }
 
 check_box_pixels() {
@@ -100,6 +121,23 @@ case "$scenario" in
         sleep 0.5
         show_window_size_after_start
         [ "$show_size" = 1024x576 ] || e2e_fail "windowed show window $show_size, expected 1024x576"
+        ;;
+    aspect)
+        # A 4:3 screen preselects 4:3: the 16:9 picture gets black bars above and below. Telling
+        # the show that the screen is 16:9 makes it fill the screen.
+        e2e_start_display 1024x768
+        open_dialog
+        start_show
+        peak="$(top_band_peak 1024)"
+        end_show
+        [ "$peak" = 0 ] || e2e_fail "no bar above the picture with the 4:3 aspect (brightest $peak)"
+        open_dialog
+        e2e_click "$dialog" 245 27  # the Aspect list's first entry, 16:9
+        sleep 0.5
+        start_show
+        peak="$(top_band_peak 1024)"
+        end_show
+        [ "$peak" != 0 ] || e2e_fail "the top of the screen stayed black with the 16:9 aspect"
         ;;
     check-boxes)
         e2e_start_display 1280x720
