@@ -371,7 +371,7 @@ void breakReturn(xm::Pattern& p) {
     pads(p, kReturn, 46);
     bassLine(p, kSub, kReturn, {kHeld, kHeld, kHeld, kHeld}, volume(34));
     p.at(barRow(3) + 8, kBassChannel) = {note("A2"), 0, 0, xm::kTonePorta, 0x04};  // slides up towards the loop
-    drums(p, kDrumChannel, "k.......k.......k...k...k...k...K...K...K...K...K...K...K...K...", {70, 100});
+    drums(p, kDrumChannel, "k.......k.......k...k...k...k...K...K...K...K...K...K...K...K...", {70, 88});
     drums(p, kExtraChannel, "................................S...S...S...S...S.S.S.S.ZZZZQQQQ", {30, 85});
     hats(p, "..p...p...p...p...p...p...p...p.h.H.h.H.h.H.h.H.hhHhhhHhhhHhhhHh");
     bells(p, kReturn, 26);
