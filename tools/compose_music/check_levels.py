@@ -98,6 +98,10 @@ def main():
         loop_start = args.loop_from * per_position
         loop_jump = stats(data, loop_start, min(frames, args.loop_to * per_position))[3]
         reach = 64
+        for position in range(args.loop_from + 1, args.loop_to):
+            boundary = position * per_position
+            print(f"pattern start {position:2d} at {boundary / rate:8.3f} s: largest jump within {reach} frames "
+                  f"{largest_jump_at(data, boundary, reach)}")
         for seam in seams:
             seam_jump = largest_jump_at(data, seam, reach)
             print(f"seam at {seam / rate:8.3f} s: largest jump within {reach} frames {seam_jump}, "

@@ -33,6 +33,8 @@ void forEachToken(std::string_view tokens, Visit visit) {
 
 }  // namespace
 
+xm::Cell noteCut() { return {0, 0, 0, xm::kExtended, kCutOnFirstTick}; }
+
 std::uint8_t volume(int v) { return static_cast<std::uint8_t>(xm::kVolumeColumnSet + mixed(std::clamp(v, 0, 64))); }
 
 std::uint8_t note(std::string_view name) {
@@ -53,7 +55,7 @@ void line(xm::Pattern& p, int channel, std::uint8_t instrument, int firstRow, st
         if (token == "=") {
             c = {xm::kKeyOff, 0, 0, 0, 0};
         } else if (token == "^") {
-            c = {0, 0, 0, xm::kExtended, kCutOnFirstTick};
+            c = noteCut();
         } else if (token.back() == '~') {
             c = {note(token.substr(0, token.size() - 1)), 0, 0, xm::kTonePorta, kGlideSpeed};
         } else {

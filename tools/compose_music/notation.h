@@ -26,6 +26,9 @@ std::uint8_t note(std::string_view name);
 void line(xm::Pattern& p, int channel, std::uint8_t instrument, int firstRow, std::string_view tokens,
           std::uint8_t volumeByte = 0);
 
+// The cell that cuts a note one tick into its row (ECx with x = 1).
+xm::Cell noteCut();
+
 // One character per row; each character names a hit of the kit, '.' is no hit.
 struct Hit {
     char symbol;

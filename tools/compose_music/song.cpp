@@ -128,7 +128,7 @@ void stabs(xm::Pattern& p, const Progression& chords, std::string_view rhythm) {
             for (int voice = 0; voice < 3; ++voice) {
                 xm::Cell& c = p.at(barRow(bar) + i, kChordChannel + voice);
                 if (rhythm[i] == 'x') c = {note(chords[bar].voicing[voice]), kStab, 0, 0, 0};
-                if (rhythm[i] == '^') c = {0, 0, 0, xm::kExtended, 0xC1};
+                if (rhythm[i] == '^') c = score::noteCut();
             }
 }
 
