@@ -169,7 +169,7 @@ xm::Instrument stab() {
                          fixedLowPass(1200.0, 0.7));
     d.loop = xm::LoopType::Forward;
     d.loopLength = d.signal.size();
-    d.volume = 24;
+    d.volume = 30;
     return instrument(std::move(d), "stab", 106, envelope({{0, 64}, {3, 46}, {10, 18}, {24, 0}}));
 }
 

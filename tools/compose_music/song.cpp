@@ -122,12 +122,12 @@ void pads(xm::Pattern& p, const Progression& chords, int volumePercent, int bars
 }
 
 // Chord stabs: 'x' strikes the chord, '^' cuts it.
-void stabs(xm::Pattern& p, const Progression& chords, std::string_view rhythm) {
+void stabs(xm::Pattern& p, const Progression& chords, std::string_view rhythm, int volumePercent) {
     for (int bar = 0; bar < kBarsPerPattern; ++bar)
         for (int i = 0; i < kRowsPerBar; ++i)
             for (int voice = 0; voice < 3; ++voice) {
                 xm::Cell& c = p.at(barRow(bar) + i, kChordChannel + voice);
-                if (rhythm[i] == 'x') c = {note(chords[bar].voicing[voice]), kStab, 0, 0, 0};
+                if (rhythm[i] == 'x') c = {note(chords[bar].voicing[voice]), kStab, volume(volumePercent), 0, 0};
                 if (rhythm[i] == '^') c = score::noteCut();
             }
 }
@@ -295,22 +295,22 @@ void mainGroove(xm::Pattern& p, bool crash, std::string_view lastBar, std::strin
     }
     bassLine(p, kBass, kVerse, {kRolling, kRolling, kRolling, kRollingTurn});
     Arpeggiator arps;
-    arps.pattern(p, kVerse, kSyncopated, contour, 30);
+    arps.pattern(p, kVerse, kSyncopated, contour, 38);
 }
 
 void mainDrive(xm::Pattern& p) {
     mainGroove(p, true, kGrooveB, "0123210");
-    stabs(p, kVerse, "x.^...x.^...x.^.");
+    stabs(p, kVerse, "x.^...x.^...x.^.", 44);
 }
 
 void mainDriveTurn(xm::Pattern& p) {
     mainGroove(p, false, kGrooveB, "3210123");
-    stabs(p, kVerse, "x.^...x.^...x.^.");
+    stabs(p, kVerse, "x.^...x.^...x.^.", 44);
 }
 
 void mainDriveFill(xm::Pattern& p) {
     mainGroove(p, false, kFill, "3210123");
-    stabs(p, kVerse, "x.^...x.^...x.^.");
+    stabs(p, kVerse, "x.^...x.^...x.^.", 44);
     p.at(barRow(3) + 15, kDrumChannel).effect = xm::kPortaDown;  // the last tom falls
     p.at(barRow(3) + 15, kDrumChannel).param = 0x20;
     effect(p, kFxChannel, 48, 'V');
@@ -330,11 +330,11 @@ void mainLift(xm::Pattern& p, std::string_view melody, bool crash, std::uint8_t 
         score::drums(p, kHatChannel, barRow(bar), kHatsBusy, kHatKit);
     }
     bassLine(p, kBass, kLift, {kRolling, kRolling, kRolling, kRollingTurn});
-    stabs(p, kLift, "x.^...x.^...x.^.");
+    stabs(p, kLift, "x.^...x.^...x.^.", 28);
     Arpeggiator arps;
-    arps.pattern(p, kLift, kSyncopated, "0123210", 26);
+    arps.pattern(p, kLift, kSyncopated, "0123210", 30);
     line(p, kLeadChannel, kLead, 0, melody);
-    line(p, kHookChannel, kPluck, 0, melody, volume(24));  // the pluck doubles the lead, in the background
+    line(p, kHookChannel, kPluck, 0, melody, volume(16));  // the pluck doubles the lead, in the background
     flutter(p, barRow(3), flutterChord);
 }
 
@@ -359,17 +359,17 @@ void mainOutro(xm::Pattern& p) {
 
 // Positions 16-19: the break. No snare, no hats: pads, bells, the hook alone and a heartbeat.
 void breakPart(xm::Pattern& p, std::string_view melody, std::string_view heartbeat, bool shaker) {
-    pads(p, kBreak, 44);
-    bassLine(p, kSub, kBreak, {kHeld, kHeld, kHeld, kHeld}, volume(32));
+    pads(p, kBreak, 26);
+    bassLine(p, kSub, kBreak, {kHeld, kHeld, kHeld, kHeld}, volume(22));
     drums(p, kDrumChannel, heartbeat);
-    bells(p, kBreak, 26);
+    bells(p, kBreak, 18);
     hook(p, 0, melody);
     if (shaker) hats(p, "..p...p...p...p...p...p...p...p...p...p...p...p...p...p...p...p.");
 }
 
 void breakReturn(xm::Pattern& p) {
-    pads(p, kReturn, 46);
-    bassLine(p, kSub, kReturn, {kHeld, kHeld, kHeld, kHeld}, volume(34));
+    pads(p, kReturn, 38);
+    bassLine(p, kSub, kReturn, {kHeld, kHeld, kHeld, kHeld}, volume(30));
     p.at(barRow(3) + 8, kBassChannel) = {note("A2"), 0, 0, xm::kTonePorta, 0x04};  // slides up towards the loop
     drums(p, kDrumChannel, "k.......k.......k...k...k...k...K...K...K...K...K...K...K...K...", {70, 88});
     drums(p, kExtraChannel, "................................S...S...S...S...S.S.S.S.ZZZZQQQQ", {30, 85});
