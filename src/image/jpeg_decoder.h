@@ -69,9 +69,8 @@ private:
         JpegComponent components[kMaxComponents];
         uint8_t quantTables[4][64];     // in coded (zig-zag) order, as stored in the DQT
         HuffEntry huffTables[kHuffTableCount][kHuffTableSize];
-        uint32_t bitBuffer;             // the unread bits are its low bitCount bits, oldest first
-        int32_t bitCount;
-        int32_t block[64];              // coefficients of the block being decoded, row-major
+        // The bit reservoir and the block being decoded live in the scan (jpeg_scan.cpp), where
+        // the compiler can keep them in registers.
         int32_t restartInterval;        // MCUs per restart interval; 0 = no restart markers
         uint8_t* rgb;                   // interleaved RGB of a 3-component image
     };
@@ -94,19 +93,6 @@ private:
 
     // Entropy-coded data (jpeg_scan.cpp).
     void decodeScan();
-    void decodeBlock(JpegComponent& c, uint8_t* dest);
-    bool readRestartMarker(int32_t expected);
-    uint32_t showBits(int32_t n);
-    void skipBits(int32_t n) {
-        if (s_.bitCount < n) showBits(n);
-        s_.bitCount -= n;
-    }
-    uint32_t getBits(int32_t n) {
-        const uint32_t bits = showBits(n);
-        s_.bitCount -= n;
-        return bits;
-    }
-    int32_t decodeValue(const HuffEntry* table, int32_t* symbol);
 
     // After the scan (jpeg_output.cpp).
     void convertOutput();

@@ -6,6 +6,8 @@
 // only the right shifts see the signed value (arithmetic shift, rounding toward minus infinity).
 #include "image/jpeg_idct.h"
 
+#include <cstddef>
+
 namespace {
 
 // 2048 x sqrt(2) x cos(k x pi / 16), rounded.
@@ -23,7 +25,7 @@ inline u32 asr(u32 v, int shift) { return static_cast<u32>(static_cast<int32_t>(
 
 inline uint8_t clampSample(u32 v) {
     const int32_t s = static_cast<int32_t>(v);
-    return static_cast<uint8_t>(s < 0 ? 0 : s > 255 ? 255 : s);
+    return static_cast<uint8_t>(s < 0 ? 0 : (s > 255 ? 255 : s));
 }
 
 void transformRow(int32_t* row) {
@@ -71,48 +73,55 @@ void transformRow(int32_t* row) {
     row[7] = static_cast<int32_t>(asr(x7 - x1, 8));
 }
 
-void transformColumn(const int32_t* column, uint8_t* dest, int32_t stride) {
-    u32 b[8];
-    for (int i = 0; i < 8; ++i) b[i] = static_cast<u32>(column[8 * i]);
-    if ((b[1] | b[2] | b[3] | b[4] | b[5] | b[6] | b[7]) == 0) {
-        const uint8_t sample = clampSample(asr(b[0] + 32, 6) + 128);
-        for (int i = 0; i < 8; ++i) dest[i * stride] = sample;
-        return;
+// All eight columns at once, so the compiler can run the columns side by side in vector
+// registers. A column without AC terms takes the short cut value instead of the full result
+// (they agree unless the arithmetic wraps, where the short cut is what counts).
+void transformColumns(const int32_t* block, uint8_t* dest, int32_t stride) {
+    uint8_t out[8][8];
+    for (int c = 0; c < 8; ++c) {
+        u32 b[8];
+        for (int i = 0; i < 8; ++i) b[i] = static_cast<u32>(block[8 * i + c]);
+        const bool dcOnly = (b[1] | b[2] | b[3] | b[4] | b[5] | b[6] | b[7]) == 0;
+        const uint8_t flat = clampSample(asr(b[0] + 32, 6) + 128);
+
+        u32 x0 = (b[0] + 32) << 8, x1 = b[4] << 8, x2 = b[6], x3 = b[2];
+        u32 x4 = b[1], x5 = b[7], x6 = b[5], x7 = b[3], x8;
+
+        x8 = W7 * (x4 + x5) + 4;
+        x4 = asr(x8 + (W1 - W7) * x4, 3);
+        x5 = asr(x8 - (W1 + W7) * x5, 3);
+        x8 = W3 * (x6 + x7) + 4;
+        x6 = asr(x8 - (W3 - W5) * x6, 3);
+        x7 = asr(x8 - (W3 + W5) * x7, 3);
+
+        x8 = x0 + x1;
+        x0 -= x1;
+        x1 = W6 * (x3 + x2) + 4;
+        x2 = asr(x1 - (W2 + W6) * x2, 3);
+        x3 = asr(x1 + (W2 - W6) * x3, 3);
+        x1 = x4 + x6;
+        x4 -= x6;
+        x6 = x5 + x7;
+        x5 -= x7;
+
+        x7 = x8 + x3;
+        x8 -= x3;
+        x3 = x0 + x2;
+        x0 -= x2;
+        x2 = asr(kHalfSqrt2 * (x4 + x5) + 128, 8);
+        x4 = asr(kHalfSqrt2 * (x4 - x5) + 128, 8);
+
+        const u32 t[8] = {x7 + x1, x3 + x2, x0 + x4, x8 + x6, x8 - x6, x0 - x4, x3 - x2, x7 - x1};
+        for (int i = 0; i < 8; ++i) out[i][c] = dcOnly ? flat : clampSample(asr(t[i], 14) + 128);
     }
-    u32 x0 = (b[0] + 32) << 8, x1 = b[4] << 8, x2 = b[6], x3 = b[2];
-    u32 x4 = b[1], x5 = b[7], x6 = b[5], x7 = b[3], x8;
-
-    x8 = W7 * (x4 + x5) + 4;
-    x4 = asr(x8 + (W1 - W7) * x4, 3);
-    x5 = asr(x8 - (W1 + W7) * x5, 3);
-    x8 = W3 * (x6 + x7) + 4;
-    x6 = asr(x8 - (W3 - W5) * x6, 3);
-    x7 = asr(x8 - (W3 + W5) * x7, 3);
-
-    x8 = x0 + x1;
-    x0 -= x1;
-    x1 = W6 * (x3 + x2) + 4;
-    x2 = asr(x1 - (W2 + W6) * x2, 3);
-    x3 = asr(x1 + (W2 - W6) * x3, 3);
-    x1 = x4 + x6;
-    x4 -= x6;
-    x6 = x5 + x7;
-    x5 -= x7;
-
-    x7 = x8 + x3;
-    x8 -= x3;
-    x3 = x0 + x2;
-    x0 -= x2;
-    x2 = asr(kHalfSqrt2 * (x4 + x5) + 128, 8);
-    x4 = asr(kHalfSqrt2 * (x4 - x5) + 128, 8);
-
-    const u32 out[8] = {x7 + x1, x3 + x2, x0 + x4, x8 + x6, x8 - x6, x0 - x4, x3 - x2, x7 - x1};
-    for (int i = 0; i < 8; ++i) dest[i * stride] = clampSample(asr(out[i], 14) + 128);
+    for (int i = 0; i < 8; ++i) {
+        for (int c = 0; c < 8; ++c) dest[static_cast<std::ptrdiff_t>(i) * stride + c] = out[i][c];
+    }
 }
 
 }  // namespace
 
 void inverseTransformBlock(int32_t block[64], uint8_t* dest, int32_t stride) {
     for (int row = 0; row < 8; ++row) transformRow(block + 8 * row);
-    for (int column = 0; column < 8; ++column) transformColumn(block + column, dest + column, stride);
+    transformColumns(block, dest, stride);
 }

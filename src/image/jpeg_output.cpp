@@ -2,6 +2,7 @@
 #include "image/jpeg_decoder.h"
 #include "image/jpeg_upsample.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstddef>
 #include <cstring>
@@ -19,14 +20,10 @@ uint8_t* allocateDoubled(const JpegComponent& c) {
 bool upsampleHorizontally(JpegComponent& c) {
     uint8_t* out = allocateDoubled(c);
     if (!out) return false;
-    const int32_t n = c.planeWidth;
-    for (int32_t y = 0; y < c.planeHeight; ++y) {
-        upsampleRun(c.plane + static_cast<std::ptrdiff_t>(y) * c.stride, 1, n,
-                    out + static_cast<std::ptrdiff_t>(y) * 2 * n, 1);
-    }
+    upsampleRows(c.plane, c.stride, c.planeWidth, c.planeHeight, out);
     std::free(c.plane);
     c.plane = out;
-    c.planeWidth = 2 * n;
+    c.planeWidth *= 2;
     c.stride = c.planeWidth;
     return true;
 }
@@ -34,9 +31,7 @@ bool upsampleHorizontally(JpegComponent& c) {
 bool upsampleVertically(JpegComponent& c) {
     uint8_t* out = allocateDoubled(c);
     if (!out) return false;
-    for (int32_t x = 0; x < c.planeWidth; ++x) {
-        upsampleRun(c.plane + x, c.stride, c.planeHeight, out + x, c.planeWidth);
-    }
+    upsampleColumns(c.plane, c.stride, c.planeWidth, c.planeHeight, out);
     std::free(c.plane);
     c.plane = out;
     c.planeHeight *= 2;
@@ -50,7 +45,7 @@ constexpr int32_t kCbToG = 88;   // 0.344
 constexpr int32_t kCrToG = 183;  // 0.714
 constexpr int32_t kCbToB = 454;  // 1.772
 
-inline uint8_t clampByte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+inline uint8_t clampByte(int32_t v) { return static_cast<uint8_t>(std::min(std::max(v, 0), 255)); }
 
 }  // namespace
 
@@ -69,8 +64,10 @@ void JpegDecoder::convertOutput() {
     }
 }
 
-// The three components are taken by position as Y, Cb, Cr.
+// The three components are taken by position as Y, Cb, Cr. A row is converted a stretch at a
+// time into separate R, G and B arrays, which vectorises, and then interleaved.
 void JpegDecoder::convertToRgb() {
+    constexpr int32_t kStretch = 64;
     const JpegComponent& cy = s_.components[0];
     const JpegComponent& cb = s_.components[1];
     const JpegComponent& cr = s_.components[2];
@@ -79,14 +76,23 @@ void JpegDecoder::convertToRgb() {
         const uint8_t* rowY = cy.plane + static_cast<std::ptrdiff_t>(y) * cy.stride;
         const uint8_t* rowCb = cb.plane + static_cast<std::ptrdiff_t>(y) * cb.stride;
         const uint8_t* rowCr = cr.plane + static_cast<std::ptrdiff_t>(y) * cr.stride;
-        for (int32_t x = 0; x < s_.imageWidth; ++x) {
-            const int32_t luma = 256 * rowY[x];
-            const int32_t blue = rowCb[x] - 128;
-            const int32_t red = rowCr[x] - 128;
-            out[0] = clampByte((luma + kCrToR * red + 128) >> 8);
-            out[1] = clampByte((luma - kCbToG * blue - kCrToG * red + 128) >> 8);
-            out[2] = clampByte((luma + kCbToB * blue + 128) >> 8);
-            out += 3;
+        for (int32_t x0 = 0; x0 < s_.imageWidth; x0 += kStretch) {
+            const int32_t n = std::min(kStretch, s_.imageWidth - x0);
+            uint8_t r[kStretch], g[kStretch], b[kStretch];
+            for (int32_t i = 0; i < n; ++i) {
+                const int32_t luma = 256 * rowY[x0 + i];
+                const int32_t blue = rowCb[x0 + i] - 128;
+                const int32_t red = rowCr[x0 + i] - 128;
+                r[i] = clampByte((luma + kCrToR * red + 128) >> 8);
+                g[i] = clampByte((luma - kCbToG * blue - kCrToG * red + 128) >> 8);
+                b[i] = clampByte((luma + kCbToB * blue + 128) >> 8);
+            }
+            for (int32_t i = 0; i < n; ++i) {
+                out[0] = r[i];
+                out[1] = g[i];
+                out[2] = b[i];
+                out += 3;
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
-// The entropy-coded scan: bit reader, Huffman decoding, blocks, MCUs and restart markers.
+// The entropy-coded scan: bit reader refills, blocks, MCUs and restart markers.
 #include "image/jpeg_decoder.h"
+#include "image/jpeg_entropy_reader.h"
 #include "image/jpeg_idct.h"
 
 #include <cstddef>
@@ -24,103 +25,86 @@ constexpr uint32_t kRestartCode = 0xFFD0;
 constexpr int32_t kEndOfBlock = 0x00;
 constexpr int32_t kSixteenZeros = 0xF0;
 
-}  // namespace
-
-// Refills a byte at a time. Stuffing and markers are handled here: 0xFF 0x00 is one data byte,
-// EOI ends the data (1-bits from there on), a restart marker goes into the buffer whole so the
-// restart check can read it, anything else is a syntax error.
-uint32_t JpegDecoder::showBits(int32_t n) {
-    JpegInput& in = s_.input;
-    while (s_.bitCount < n) {
-        if (in.remaining <= 0) {
-            s_.bitBuffer = s_.bitBuffer << 8 | 0xFF;
-            s_.bitCount += 8;
-            continue;
-        }
-        const uint8_t b = in.take();
-        s_.bitBuffer = s_.bitBuffer << 8 | b;
-        s_.bitCount += 8;
-        if (b != kMarkerPrefix) continue;
-        if (in.remaining <= 0) {
-            fail(JpegResult::SyntaxError);
-            continue;
-        }
-        const uint8_t m = in.take();
-        if (m == kStuffedZero) continue;
-        if (m == kEndOfImage) {
-            in.remaining = 0;
-        } else if (m >= kFirstRestart && m <= kLastRestart) {
-            s_.bitBuffer = s_.bitBuffer << 8 | m;
-            s_.bitCount += 8;
-        } else {
-            fail(JpegResult::SyntaxError);
-        }
-    }
-    return (s_.bitBuffer >> (s_.bitCount - n)) & ((1u << n) - 1);
-}
-
-// One Huffman-coded value with its EXTEND step; the symbol goes to `symbol` when asked for.
-int32_t JpegDecoder::decodeValue(const HuffEntry* table, int32_t* symbol) {
-    const HuffEntry e = table[showBits(16)];
-    if (e.length == 0) {
-        fail(JpegResult::SyntaxError);
-        if (symbol) *symbol = kEndOfBlock;
-        return 0;
-    }
-    s_.bitCount -= e.length;
-    if (symbol) *symbol = e.symbol;
-    const int32_t size = e.symbol & 15;
-    if (size == 0) return 0;
-    const int32_t v = static_cast<int32_t>(getBits(size));
-    return v < (1 << (size - 1)) ? v - (1 << size) + 1 : v;
-}
-
-void JpegDecoder::decodeBlock(JpegComponent& c, uint8_t* dest) {
-    int32_t* block = s_.block;
-    const uint8_t* quant = s_.quantTables[c.quantTable];
-    std::memset(block, 0, sizeof s_.block);
+// Decodes one block of component `c` and writes its samples to `dest`.
+void decodeBlock(EntropyReader& reader, const HuffEntry* dcTable, const HuffEntry* acTable, const uint8_t* quant,
+                 JpegComponent& c, uint8_t* dest) {
+    int32_t block[64] = {};
+    int32_t symbol = 0;
 
     // The predictor and the products wrap like the 32-bit integers they are.
-    const uint32_t dc = static_cast<uint32_t>(c.dcPredictor) + static_cast<uint32_t>(decodeValue(s_.huffTables[c.dcTable], nullptr));
+    const uint32_t dc = static_cast<uint32_t>(c.dcPredictor) + static_cast<uint32_t>(reader.decodeValue(dcTable, symbol));
     c.dcPredictor = static_cast<int32_t>(dc);
     block[0] = static_cast<int32_t>(dc * quant[0]);
 
-    const HuffEntry* acTable = s_.huffTables[c.acTable];
-    int32_t k = 0;
-    while (k < 63) {
-        int32_t symbol = 0;
-        const int32_t v = decodeValue(acTable, &symbol);
+    for (int32_t k = 0; k < 63;) {
+        const int32_t v = reader.decodeValue(acTable, symbol);
         if (symbol == kEndOfBlock) break;
-        if ((symbol & 15) == 0 && symbol != kSixteenZeros) return fail(JpegResult::SyntaxError);
+        if ((symbol & 15) == 0 && symbol != kSixteenZeros) return reader.fail(JpegResult::SyntaxError);
         k += (symbol >> 4) + 1;
-        if (k > 63) return fail(JpegResult::SyntaxError);
+        if (k > 63) return reader.fail(JpegResult::SyntaxError);
         block[kZigzag[k]] = static_cast<int32_t>(static_cast<uint32_t>(v) * quant[k]);
     }
     inverseTransformBlock(block, dest, c.stride);
 }
 
-bool JpegDecoder::readRestartMarker(int32_t expected) {
-    s_.bitCount &= ~7;  // the rest of the partly read byte is padding
-    if (getBits(16) != kRestartCode + static_cast<uint32_t>(expected)) {
-        fail(JpegResult::SyntaxError);
-        return false;
+}  // namespace
+
+// One byte as the data stream defines it: 0xFF 0x00 is one data byte 0xFF; EOI ends the data
+// and 1-bits follow from there on; a restart marker goes into the reservoir whole so that the
+// restart check can read it; anything else after 0xFF is a syntax error.
+BitState refillExact(BitState bits, int32_t n, JpegResult& status) {
+    auto shiftIn = [&bits](uint8_t byte) {
+        bits.buffer = bits.buffer << 8 | byte;
+        bits.count += 8;
+    };
+    auto take = [&bits] {
+        --bits.remaining;
+        return *bits.pos++;
+    };
+    auto fail = [&status] {
+        if (status == JpegResult::Ok) status = JpegResult::SyntaxError;
+    };
+    while (bits.count < n) {
+        if (bits.remaining <= 0) {
+            shiftIn(0xFF);
+            continue;
+        }
+        const uint8_t b = take();
+        shiftIn(b);
+        if (b != kMarkerPrefix) continue;
+        if (bits.remaining <= 0) {
+            fail();
+            continue;
+        }
+        const uint8_t m = take();
+        if (m == kStuffedZero) continue;
+        if (m == kEndOfImage) {
+            bits.remaining = 0;
+        } else if (m >= kFirstRestart && m <= kLastRestart) {
+            shiftIn(m);
+        } else {
+            fail();
+        }
     }
-    return true;
+    return bits;
 }
 
 void JpegDecoder::decodeScan() {
+    EntropyReader reader(s_.input, s_.status);
     int32_t mcuX = 0, mcuY = 0;
     int32_t countdown = s_.restartInterval;
     int32_t expectedRestart = 0;
     for (;;) {
         for (int i = 0; i < s_.componentCount; ++i) {
             JpegComponent& c = s_.components[i];
+            const HuffEntry* dcTable = s_.huffTables[c.dcTable];
+            const HuffEntry* acTable = s_.huffTables[c.acTable];
+            const uint8_t* quant = s_.quantTables[c.quantTable];
             for (int32_t by = 0; by < c.samplingY; ++by) {
+                uint8_t* row = c.plane + static_cast<std::ptrdiff_t>((mcuY * c.samplingY + by) * 8) * c.stride;
                 for (int32_t bx = 0; bx < c.samplingX; ++bx) {
-                    const int32_t row = (mcuY * c.samplingY + by) * 8;
-                    const int32_t column = (mcuX * c.samplingX + bx) * 8;
-                    decodeBlock(c, c.plane + static_cast<std::ptrdiff_t>(row) * c.stride + column);
-                    if (!ok()) return;
+                    decodeBlock(reader, dcTable, acTable, quant, c, row + (mcuX * c.samplingX + bx) * 8);
+                    if (!reader.ok()) return;
                 }
             }
         }
@@ -132,7 +116,11 @@ void JpegDecoder::decodeScan() {
             }
         }
         if (s_.restartInterval != 0 && --countdown == 0) {
-            if (!readRestartMarker(expectedRestart)) return;
+            // The rest of the partly read byte is padding; the marker follows.
+            reader.alignToByte();
+            if (reader.getBits(16) != kRestartCode + static_cast<uint32_t>(expectedRestart)) {
+                return reader.fail(JpegResult::SyntaxError);
+            }
             expectedRestart = (expectedRestart + 1) & 7;
             countdown = s_.restartInterval;
             for (JpegComponent& c : s_.components) c.dcPredictor = 0;

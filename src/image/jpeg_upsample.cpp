@@ -5,27 +5,72 @@
 
 namespace {
 
+// The weights of one output for its four inputs.
+struct Taps {
+    int16_t w0, w1, w2, w3;
+};
+static constexpr Taps kFirst = {139, -11, 0, 0};
+static constexpr Taps kSecond = {104, 27, -3, 0};
+static constexpr Taps kThird = {28, 109, -9, 0};
+static constexpr Taps kPairLeft = {-9, 111, 29, -3};
+static constexpr Taps kPairRight = {-3, 29, 111, -9};
+
 inline uint8_t filtered(int32_t v) {
     v = (v + 64) >> 7;
     return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
+// One output sample from inputs s0..s3 (unused taps are 0).
+inline uint8_t apply(const Taps& t, int32_t s0, int32_t s1, int32_t s2, int32_t s3) {
+    return filtered(t.w0 * s0 + t.w1 * s1 + t.w2 * s2 + t.w3 * s3);
+}
+
+// The run in outputs order: first, second, third from s0, s1, s2; the inner pairs from
+// s[i..i+3]; then third from last, second from last and last, mirrored from s[n-1] backwards.
+template <typename Sample, typename Put>
+inline void filterRun(int32_t n, Sample s, Put put) {
+    // Inputs a tap does not use are passed as s0; their weight is 0.
+    put(0, kFirst, s(0), s(1), s(0), s(0));
+    put(1, kSecond, s(0), s(1), s(2), s(0));
+    put(2, kThird, s(0), s(1), s(2), s(0));
+    for (int32_t i = 0; i + 3 < n; ++i) {
+        put(3 + 2 * i, kPairLeft, s(i), s(i + 1), s(i + 2), s(i + 3));
+        put(4 + 2 * i, kPairRight, s(i), s(i + 1), s(i + 2), s(i + 3));
+    }
+    put(2 * n - 3, kThird, s(n - 1), s(n - 2), s(n - 3), s(n - 1));
+    put(2 * n - 2, kSecond, s(n - 1), s(n - 2), s(n - 3), s(n - 1));
+    put(2 * n - 1, kFirst, s(n - 1), s(n - 2), s(n - 1), s(n - 1));
+}
+
 }  // namespace
 
 void upsampleRun(const uint8_t* in, int32_t inStep, int32_t n, uint8_t* out, int32_t outStep) {
-    auto s = [&](int32_t i) -> int32_t { return in[static_cast<std::ptrdiff_t>(i) * inStep]; };
-    auto put = [&](int32_t v) {
-        *out = filtered(v);
-        out += outStep;
-    };
-    put(139 * s(0) - 11 * s(1));
-    put(104 * s(0) + 27 * s(1) - 3 * s(2));
-    put(28 * s(0) + 109 * s(1) - 9 * s(2));
-    for (int32_t i = 0; i + 3 < n; ++i) {
-        put(-9 * s(i) + 111 * s(i + 1) + 29 * s(i + 2) - 3 * s(i + 3));
-        put(-3 * s(i) + 29 * s(i + 1) + 111 * s(i + 2) - 9 * s(i + 3));
+    filterRun(
+        n, [&](int32_t i) -> int32_t { return in[static_cast<std::ptrdiff_t>(i) * inStep]; },
+        [&](int32_t k, const Taps& t, int32_t s0, int32_t s1, int32_t s2, int32_t s3) {
+            out[static_cast<std::ptrdiff_t>(k) * outStep] = apply(t, s0, s1, s2, s3);
+        });
+}
+
+void upsampleRows(const uint8_t* in, int32_t inStride, int32_t width, int32_t rows, uint8_t* out) {
+    for (int32_t y = 0; y < rows; ++y) {
+        const uint8_t* s = in + static_cast<std::ptrdiff_t>(y) * inStride;
+        uint8_t* o = out + static_cast<std::ptrdiff_t>(y) * 2 * width;
+        filterRun(
+            width, [s](int32_t i) -> int32_t { return s[i]; },
+            [o](int32_t k, const Taps& t, int32_t s0, int32_t s1, int32_t s2, int32_t s3) {
+                o[k] = apply(t, s0, s1, s2, s3);
+            });
     }
-    put(28 * s(n - 1) + 109 * s(n - 2) - 9 * s(n - 3));
-    put(104 * s(n - 1) + 27 * s(n - 2) - 3 * s(n - 3));
-    put(139 * s(n - 1) - 11 * s(n - 2));
+}
+
+void upsampleColumns(const uint8_t* in, int32_t inStride, int32_t width, int32_t rows, uint8_t* out) {
+    // Each output row is the same weighted sum of up to four input rows, taken across the row.
+    filterRun(
+        rows, [in, inStride](int32_t i) { return in + static_cast<std::ptrdiff_t>(i) * inStride; },
+        [out, width](int32_t k, const Taps& t, const uint8_t* r0, const uint8_t* r1, const uint8_t* r2,
+                     const uint8_t* r3) {
+            uint8_t* o = out + static_cast<std::ptrdiff_t>(k) * width;
+            for (int32_t x = 0; x < width; ++x) o[x] = apply(t, r0[x], r1[x], r2[x], r3[x]);
+        });
 }

@@ -6,12 +6,12 @@ JpegFixture& JpegFixture::soi() { return raw({0xFF, 0xD8}); }
 JpegFixture& JpegFixture::eoi() { return raw({0xFF, 0xD9}); }
 
 JpegFixture& JpegFixture::raw(std::initializer_list<uint8_t> bytes) {
-    bytes_.insert(bytes_.end(), bytes);
+    for (uint8_t b : bytes) bytes_.push_back(b);
     return *this;
 }
 
 JpegFixture& JpegFixture::raw(const Bytes& bytes) {
-    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    for (uint8_t b : bytes) bytes_.push_back(b);
     return *this;
 }
 
@@ -22,8 +22,8 @@ JpegFixture& JpegFixture::segment(uint8_t marker, const Bytes& payload) {
 }
 
 JpegFixture& JpegFixture::flatQuantTable(uint8_t id, uint8_t value) {
-    Bytes payload{id};
-    payload.resize(65, value);
+    Bytes payload(65, value);
+    payload[0] = id;
     return segment(0xDB, payload);
 }
 

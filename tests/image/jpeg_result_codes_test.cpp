@@ -141,15 +141,15 @@ std::vector<ResultCase> resultCases() {
 
         // Quantisation, Huffman and restart segments.
         {"16-bit quantisation table", [] {
-             Bytes payload{0x10};
-             payload.resize(129, 1);
+             Bytes payload(129, 1);
+             payload[0] = 0x10;
              return JpegFixture().soi().segment(0xDB, payload).bytes();
          }(),
          JpegResult::SyntaxError},
         {"quantisation table 4", JpegFixture().soi().flatQuantTable(4, 1).bytes(), JpegResult::SyntaxError},
         {"bytes left over after a quantisation table", [] {
-             Bytes payload{0x00};
-             payload.resize(68, 1);
+             Bytes payload(68, 1);
+             payload[0] = 0x00;
              return JpegFixture().soi().segment(0xDB, payload).bytes();
          }(),
          JpegResult::SyntaxError},

@@ -1,0 +1,102 @@
+#pragma once
+// The bit reader of the entropy-coded data and Huffman decoding through the direct tables.
+//
+// Plain data bytes (and stuffed 0xFF 0x00 pairs) are taken several at a time into a 64-bit
+// reservoir. Any other byte (a marker, or the end of the data) is taken one at a time and only
+// when its bits are due, so markers, EOI and errors are met at exactly the point in the data
+// where a byte-at-a-time reader would meet them.
+#include "image/jpeg_decoder.h"
+#include "image/jpeg_input.h"
+#include "image/jpeg_result.h"
+
+#include <cstdint>
+
+struct BitState {
+    uint64_t buffer;    // the unread bits are the low `count` bits, oldest first
+    int32_t count;
+    const uint8_t* pos;  // the input cursor, kept here so it can live in registers
+    int32_t remaining;
+};
+
+// Takes bytes one at a time until `n` bits are buffered (markers, EOI, the end of the data).
+BitState refillExact(BitState bits, int32_t n, JpegResult& status);
+
+class EntropyReader {
+public:
+    EntropyReader(JpegInput& input, JpegResult& status)
+        : input_(input), bits_{0, 0, input.pos, input.remaining}, status_(status) {}
+    ~EntropyReader() {
+        input_.pos = bits_.pos;
+        input_.remaining = bits_.remaining;
+    }
+
+    // The next n bits (1..16) without consuming them.
+    uint32_t showBits(int32_t n) {
+        ensure(n);
+        return peek(n);
+    }
+    uint32_t getBits(int32_t n) {
+        ensure(n);
+        const uint32_t v = peek(n);
+        bits_.count -= n;
+        return v;
+    }
+    // Drops the rest of a partly read byte.
+    void alignToByte() { bits_.count &= ~7; }
+
+    // One Huffman-coded value with the EXTEND step; the symbol goes to `symbol`.
+    int32_t decodeValue(const HuffEntry* table, int32_t& symbol) {
+        const HuffEntry e = table[showBits(16)];
+        if (e.length == 0) {
+            fail(JpegResult::SyntaxError);
+            symbol = 0;
+            return 0;
+        }
+        bits_.count -= e.length;
+        symbol = e.symbol;
+        const int32_t size = e.symbol & 15;
+        if (size == 0) return 0;
+        // EXTEND: below half the range the bits stand for v - 2^size + 1. Written without a branch,
+        // since the sign of a coefficient is as good as random.
+        const int32_t v = static_cast<int32_t>(getBits(size));
+        const int32_t negative = (v - (1 << (size - 1))) >> 31;  // all ones when v < 2^(size-1)
+        return v + (negative & (1 - (1 << size)));
+    }
+
+    void fail(JpegResult result) {
+        if (status_ == JpegResult::Ok) status_ = result;
+    }
+    bool ok() const { return status_ == JpegResult::Ok; }
+
+private:
+    static constexpr int32_t kRoomForAByte = 56;
+
+    uint32_t peek(int32_t n) const {
+        return static_cast<uint32_t>(bits_.buffer >> (bits_.count - n)) & ((1u << n) - 1);
+    }
+
+    void ensure(int32_t n) {
+        if (bits_.count >= n) return;
+        takeDataBytes();
+        if (bits_.count < n) bits_ = refillExact(bits_, n, status_);
+    }
+
+    void takeDataBytes() {
+        while (bits_.count <= kRoomForAByte && bits_.remaining >= 2) {
+            const uint8_t b = bits_.pos[0];
+            if (b == 0xFF) {
+                if (bits_.pos[1] != 0x00) return;
+                ++bits_.pos;
+                --bits_.remaining;
+            }
+            ++bits_.pos;
+            --bits_.remaining;
+            bits_.buffer = bits_.buffer << 8 | b;
+            bits_.count += 8;
+        }
+    }
+
+    JpegInput& input_;
+    BitState bits_;
+    JpegResult& status_;
+};
