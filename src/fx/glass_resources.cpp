@@ -78,20 +78,14 @@ unsigned createNoiseTexture() {
     return texture;
 }
 
-int uniformLocation(ShaderProgram program, const char* name) {
-    const int location = ext::glGetUniformLocationARB(program, name);
-    if (location < 0) std::printf("'%s' not found\n", name);
-    return location;
-}
-
 void createGlassProgram(GLDevice& device, GlassScene& scene) {
     scene.glassProgram =
         createShaderProgram(device, embedded::shaders_glass_vert.text(), embedded::shaders_glass_frag.text());
     GlassUniforms& u = scene.glass;
-    u.campos = uniformLocation(scene.glassProgram, "campos");
-    u.lightintense = uniformLocation(scene.glassProgram, "lightintense");
-    u.lightcolor = uniformLocation(scene.glassProgram, "lightcolor");
-    u.refraction = uniformLocation(scene.glassProgram, "refraction");
+    u.campos = findUniform(scene.glassProgram, "campos");
+    u.lightintense = findUniform(scene.glassProgram, "lightintense");
+    u.lightcolor = findUniform(scene.glassProgram, "lightcolor");
+    u.refraction = findUniform(scene.glassProgram, "refraction");
     // The samplers are set by the passes; a missing one is already named by the compile box.
     u.cubemap = ext::glGetUniformLocationARB(scene.glassProgram, "cubemap");
     u.reflmap = ext::glGetUniformLocationARB(scene.glassProgram, "reflmap");
@@ -101,13 +95,19 @@ void createGlossProgram(GLDevice& device, GlassScene& scene) {
     scene.glossProgram =
         createShaderProgram(device, embedded::shaders_gloss_vert.text(), embedded::shaders_gloss_frag.text());
     GlossUniforms& u = scene.gloss;
-    u.gloss = uniformLocation(scene.glossProgram, "gloss");
-    u.lightcolor = uniformLocation(scene.glossProgram, "lightcolor");
+    u.gloss = findUniform(scene.glossProgram, "gloss");
+    u.lightcolor = findUniform(scene.glossProgram, "lightcolor");
     u.map1 = ext::glGetUniformLocationARB(scene.glossProgram, "map1");
     u.map2 = ext::glGetUniformLocationARB(scene.glossProgram, "map2");
 }
 
 }  // namespace
+
+int findUniform(ShaderProgram program, const char* name) {
+    const int location = ext::glGetUniformLocationARB(program, name);
+    if (location < 0) std::printf("'%s' not found\n", name);
+    return location;
+}
 
 int cubeMapSizeFor(int renderWidth) {
     for (const CubeMapStep& step : kCubeMapSteps) {

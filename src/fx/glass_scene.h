@@ -58,6 +58,10 @@ struct GlassScene {
     GlossUniforms gloss;
 };
 
+// The location of a uniform of `program`. One the program does not expose is named on standard
+// output as "'<name>' not found" and comes back negative, which makes setting it do nothing.
+int findUniform(ShaderProgram program, const char* name);
+
 // 256 texels up to a render width of 640, 512 up to 1280, 1024 above; the height plays no part.
 int cubeMapSizeFor(int renderWidth);
 

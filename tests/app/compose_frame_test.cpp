@@ -140,7 +140,10 @@ TEST_F(ComposeFrameTest, SetUpBuildsEverythingAndDrawsTheNoiseBeforeTheLetters) 
 
 TEST_F(ComposeFrameTest, StillWaterShowsTheScenePictureUnchangedInTheLetterbox) {
     show_->showText = false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
     composeFrame(device(), *show_, 1.0f, 0.02f);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     ASSERT_TRUE(sceneHasContent());
     const Comparison c = compareWithScene();
     EXPECT_EQ(c.differing, 0);

@@ -158,9 +158,26 @@ TEST_F(GlassSceneTest, BuildsItsTargetsProgramsAndLamps) {
     EXPECT_TRUE(messages().empty());
 }
 
+TEST_F(GlassSceneTest, MissingUniformIsNamedAndIgnored) {
+    const ShaderProgram plain = createShaderProgram(
+        device(), "void main() { gl_Position = gl_Vertex; }\n", "void main() { gl_FragColor = vec4(1.0); }\n");
+    ASSERT_NE(plain, 0u);
+    testing::internal::CaptureStdout();
+    const int location = findUniform(plain, "campos");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "'campos' not found\n");
+    EXPECT_LT(location, 0);
+    const float value[3] = {1.0f, 2.0f, 3.0f};
+    ext::glUniform3fvARB(location, 1, value);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "setting a missing uniform does nothing";
+    useProgram(device(), 0);
+}
+
 // Without flashes each lamp still glows in its own colour; only the floor stays dark.
 TEST_F(GlassSceneTest, EachLampShowsInItsOwnColour) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
     renderOverview();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     GLint framebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &framebuffer);
     EXPECT_EQ(static_cast<unsigned>(framebuffer), scene_.target.framebuffer);
