@@ -35,9 +35,11 @@ protected:
     static void SetUpTestSuite() {
         GLTest::SetUpTestSuite();
         if (HasFatalFailure()) return;
+        for (float& pulse : cues_.lightPulse) pulse = 0.7f;
         testing::internal::CaptureStdout();
         createGlassScene(device(), scene_, cues_, kTargetWidth, kTargetHeight);
         setUpOutput_ = testing::internal::GetCapturedStdout();
+        pulsesAfterSetUp_ = cues_;
     }
 
     void SetUp() override {
@@ -109,11 +111,13 @@ protected:
     static GlassScene scene_;
     static SceneCues cues_;
     static std::string setUpOutput_;
+    static SceneCues pulsesAfterSetUp_;
 };
 
 GlassScene GlassSceneTest::scene_;
 SceneCues GlassSceneTest::cues_;
 std::string GlassSceneTest::setUpOutput_;
+SceneCues GlassSceneTest::pulsesAfterSetUp_;
 
 TEST_F(GlassSceneTest, BuildsItsTargetsProgramsAndLamps) {
     EXPECT_EQ(setUpOutput_.find("not found"), std::string::npos) << setUpOutput_;
@@ -124,6 +128,7 @@ TEST_F(GlassSceneTest, BuildsItsTargetsProgramsAndLamps) {
                          scene_.gloss.lightcolor, scene_.gloss.map1, scene_.gloss.map2}) {
         EXPECT_GE(location, 0);
     }
+    for (float pulse : pulsesAfterSetUp_.lightPulse) EXPECT_EQ(pulse, 0.0f) << "the set-up puts out every lamp";
     EXPECT_NE(scene_.cubeList, 0u);
     EXPECT_NE(scene_.patternCubeMap, 0u);
     EXPECT_NE(scene_.emissionTexture, 0u);
