@@ -39,7 +39,8 @@ struct Hit {
     std::uint8_t param = 0;
 };
 
-// Scales every hit's volume from `from` to `to` percent across the line (a crescendo or fade).
+// Scales every hit's volume from `from` to `to` percent across the line (a crescendo or fade);
+// a hit without a volume of its own ramps from full volume.
 struct Ramp {
     int from = 100;
     int to = 100;
