@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Start conditions the show cannot work in end with exit code 0, never with a crash or a hang.
+# Usage: bad_start.sh <condition> <program> [runner...]   (runner: e.g. wine for the Windows build)
+#   no-display         no X display at all
+#   no-gl              a screen without GLX: after Start no OpenGL context can be made
+#   no-video           SDL without a video driver that can make a GL window (Linux build)
+#   missing-extension  a driver without ARB shader objects: after Start a message box naming what
+#                      is missing stands over the show's window; once it is answered the show ends
+set -uo pipefail
+source "$(dirname "$0")/e2e_lib.sh"
+
+[ $# -ge 2 ] || { echo "usage: $0 <condition> <program> [runner...]" >&2; exit 2; }
+condition="$1"
+program="$2"
+shift 2
+runner=("$@")
+
+readonly appear_seconds=90
+readonly exit_seconds=30
+
+[ -e "$program" ] || e2e_skip "no program at $program (build its preset first)"
+
+expect_clean_exit() {
+    e2e_wait_exit "$exit_seconds"
+    [ "$e2e_exit_code" = 0 ] || e2e_fail "exit code $e2e_exit_code under $condition, expected 0 (124: still running)"
+}
+
+# Windows of exactly this name, as ids. xwininfo lists them all: xdotool's search passes over
+# SDL's message boxes.
+windows_named() {
+    xwininfo -root -tree 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"$1\": .*/\1/p"
+}
+
+# The message box carries the show window's name and stands over it: it is transient for it.
+message_box() {
+    local ids id owner
+    ids="$(windows_named 'Velqorn BBQ 2010')"
+    for id in $ids; do
+        owner="$(xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # //p')"
+        if [ -n "$owner" ] && echo "$ids" | grep -qx "$owner"; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+wait_message_box() {
+    local waited=0
+    while [ "$waited" -lt $((appear_seconds * 4)) ]; do
+        message_box && return 0
+        kill -0 "$e2e_program_pid" 2>/dev/null || return 1
+        sleep 0.25
+        waited=$((waited + 1))
+    done
+    return 1
+}
+
+case "$condition" in
+    no-display)
+        unset DISPLAY
+        e2e_launch "$program" "${runner[@]}"
+        expect_clean_exit
+        ;;
+    no-gl)
+        e2e_start_display 1280x720 -extension GLX
+        e2e_launch "$program" "${runner[@]}"
+        e2e_click_start
+        expect_clean_exit
+        ;;
+    no-video)
+        e2e_start_display 1280x720
+        export SDL_VIDEODRIVER=dummy
+        e2e_launch "$program" "${runner[@]}"
+        e2e_click_start
+        expect_clean_exit
+        ;;
+    missing-extension)
+        e2e_start_display 1280x720
+        export MESA_EXTENSION_OVERRIDE="-GL_ARB_shader_objects"
+        e2e_launch "$program" "${runner[@]}"
+        e2e_click_start
+        box="$(wait_message_box)" || e2e_fail "no message box over the show's window"
+        xdotool windowfocus --sync "$box" 2>/dev/null
+        xdotool key --window "$box" Return 2>/dev/null
+        expect_clean_exit
+        ;;
+    *)
+        echo "unknown condition: $condition" >&2
+        exit 2
+        ;;
+esac
+echo "PASS: $condition"

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The show, started from the dialog, opens its window, presents frames (the title reports a frame
+# rate above zero) and ends with exit code 0 when asked to quit: by Escape, or by a close request
+# as a window manager sends it when the window's close box is clicked.
+# Usage: show_quits.sh <escape|close> <program> [runner...]   (runner: e.g. wine for the Windows build)
+set -uo pipefail
+source "$(dirname "$0")/e2e_lib.sh"
+
+[ $# -ge 2 ] || { echo "usage: $0 <escape|close> <program> [runner...]" >&2; exit 2; }
+request="$1"
+program="$2"
+shift 2
+runner=("$@")
+
+readonly appear_seconds=90   # Wine starts slowly on a fresh screen
+readonly frames_seconds=30   # the title changes a little more than a second after the first frame
+readonly exit_seconds=30
+
+[ -e "$program" ] || e2e_skip "no program at $program (build its preset first)"
+
+e2e_start_display 1280x720
+e2e_launch "$program" "${runner[@]}"
+e2e_click_start
+show="$(e2e_wait_window "$e2e_show_title" "$appear_seconds")" || e2e_fail "the show's window did not open"
+e2e_wait_window 'Velqorn BBQ 2010 \[[1-9]* fps\]' "$frames_seconds" >/dev/null ||
+    e2e_fail "the title never reported frames: '$(xdotool getwindowname "$show" 2>/dev/null)'"
+
+case "$request" in
+    escape)
+        xdotool windowfocus --sync "$show" 2>/dev/null
+        # The show may be gone before the key's release reaches it.
+        xdotool key --window "$show" Escape 2>/dev/null
+        ;;
+    close)
+        e2e_close_window "$show" || e2e_fail "the close request could not be sent"
+        ;;
+    *)
+        echo "unknown request: $request" >&2
+        exit 2
+        ;;
+esac
+e2e_wait_exit "$exit_seconds"
+[ "$e2e_exit_code" = 0 ] || e2e_fail "exit code $e2e_exit_code after $request, expected 0 (124: still running)"
+echo "PASS: $request"
