@@ -106,6 +106,7 @@ void decodeOurs(benchmark::State& state, const std::vector<uint8_t>& (*file)()) 
         benchmark::DoNotOptimize(decoder->imageData());
     }
     state.SetItemsProcessed(state.iterations() * decoder->imageWidth() * decoder->imageHeight());
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
 
 // Default decompression settings: integer transform, fancy upsampling, output as stored

@@ -21,6 +21,13 @@ struct BitState {
 // Takes bytes one at a time until `n` bits are buffered (markers, EOI, the end of the data).
 BitState refillExact(BitState bits, int32_t n, JpegResult& status);
 
+// Most codes are short. Their entries, one per kShortCodeBits-bit prefix, fit a table small
+// enough to stay in the first-level cache; a prefix that starts no short code reads 0 there and
+// the full 16-bit table decides.
+constexpr int32_t kShortCodeBits = 9;
+constexpr int32_t kShortCodeEntries = 1 << kShortCodeBits;
+void shortCodeTable(const HuffEntry* table, HuffEntry* shortCodes);
+
 class EntropyReader {
 public:
     EntropyReader(JpegInput& input, JpegResult& status)
@@ -44,9 +51,12 @@ public:
     // Drops the rest of a partly read byte.
     void alignToByte() { bits_.count &= ~7; }
 
-    // One Huffman-coded value with the EXTEND step; the symbol goes to `symbol`.
-    int32_t decodeValue(const HuffEntry* table, int32_t& symbol) {
-        const HuffEntry e = table[showBits(16)];
+    // One Huffman-coded value with the EXTEND step; the symbol goes to `symbol`. `shortCodes`
+    // holds the entries of `table` for codes of up to kShortCodeBits bits (see shortCodeTable).
+    int32_t decodeValue(const HuffEntry* shortCodes, const HuffEntry* table, int32_t& symbol) {
+        ensure(16);
+        HuffEntry e = shortCodes[peek(kShortCodeBits)];
+        if (e.length == 0) e = table[peek(16)];
         if (e.length == 0) {
             fail(JpegResult::SyntaxError);
             symbol = 0;

@@ -121,7 +121,23 @@ void transformColumns(const int32_t* block, uint8_t* dest, int32_t stride) {
 
 }  // namespace
 
-void inverseTransformBlock(int32_t block[64], uint8_t* dest, int32_t stride) {
-    for (int row = 0; row < 8; ++row) transformRow(block + 8 * row);
-    transformColumns(block, dest, stride);
+// Only the first row holds coefficients, so every column takes the short cut.
+void flatColumns(const int32_t* block, uint8_t* dest, int32_t stride) {
+    uint8_t row[8];
+    for (int c = 0; c < 8; ++c) row[c] = clampSample(asr(static_cast<u32>(block[c]) + 32, 6) + 128);
+    for (int i = 0; i < 8; ++i) {
+        for (int c = 0; c < 8; ++c) dest[static_cast<std::ptrdiff_t>(i) * stride + c] = row[c];
+    }
+}
+
+void inverseTransformBlock(int32_t block[64], uint8_t* dest, int32_t stride, uint32_t rowsWithCoefficients) {
+    // An all-zero row stays zero through the row pass.
+    for (int row = 0; row < 8; ++row) {
+        if (rowsWithCoefficients & (1u << row)) transformRow(block + 8 * row);
+    }
+    if ((rowsWithCoefficients & 0xFE) == 0) {
+        flatColumns(block, dest, stride);
+    } else {
+        transformColumns(block, dest, stride);
+    }
 }

@@ -3,6 +3,7 @@
 #include "image/jpeg_upsample.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstddef>
 #include <cstring>
@@ -47,6 +48,27 @@ constexpr int32_t kCbToB = 454;  // 1.772
 
 inline uint8_t clampByte(int32_t v) { return static_cast<uint8_t>(std::min(std::max(v, 0), 255)); }
 
+// Interleaves R, G, B four pixels at a time: three 32-bit words hold R0 G0 B0 R1 | G1 B1 R2 G2 |
+// B2 R3 G3 B3 in memory order. Returns how many pixels were stored (a multiple of 4; the rest
+// is left to the caller).
+int32_t interleaveGroups(const uint8_t* r, const uint8_t* g, const uint8_t* b, int32_t n, uint8_t* out) {
+    if constexpr (std::endian::native != std::endian::little) return 0;
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4, out += 12) {
+        uint32_t rs, gs, bs;
+        std::memcpy(&rs, r + i, 4);
+        std::memcpy(&gs, g + i, 4);
+        std::memcpy(&bs, b + i, 4);
+        const uint32_t words[3] = {
+            (rs & 0xFF) | (gs & 0xFF) << 8 | (bs & 0xFF) << 16 | (rs & 0xFF00) << 16,
+            (gs >> 8 & 0xFF) | (bs & 0xFF00) | (rs & 0xFF0000) | (gs & 0xFF0000) << 8,
+            (bs >> 16 & 0xFF) | (rs >> 16 & 0xFF00) | (gs >> 8 & 0xFF0000) | (bs & 0xFF000000),
+        };
+        std::memcpy(out, words, 12);
+    }
+    return i;
+}
+
 }  // namespace
 
 void JpegDecoder::convertOutput() {
@@ -87,7 +109,9 @@ void JpegDecoder::convertToRgb() {
                 g[i] = clampByte((luma - kCbToG * blue - kCrToG * red + 128) >> 8);
                 b[i] = clampByte((luma + kCbToB * blue + 128) >> 8);
             }
-            for (int32_t i = 0; i < n; ++i) {
+            const int32_t grouped = interleaveGroups(r, g, b, n, out);
+            out += 3 * grouped;
+            for (int32_t i = grouped; i < n; ++i) {
                 out[0] = r[i];
                 out[1] = g[i];
                 out[2] = b[i];

@@ -26,25 +26,35 @@ constexpr int32_t kEndOfBlock = 0x00;
 constexpr int32_t kSixteenZeros = 0xF0;
 
 // Decodes one block of component `c` and writes its samples to `dest`.
-void decodeBlock(EntropyReader& reader, const HuffEntry* dcTable, const HuffEntry* acTable, const uint8_t* quant,
-                 JpegComponent& c, uint8_t* dest) {
+struct ComponentTables {
+    const HuffEntry* dcShort;
+    const HuffEntry* dc;
+    const HuffEntry* acShort;
+    const HuffEntry* ac;
+    const uint8_t* quant;
+};
+
+void decodeBlock(EntropyReader& reader, const ComponentTables& t, JpegComponent& c, uint8_t* dest) {
     int32_t block[64] = {};
     int32_t symbol = 0;
 
     // The predictor and the products wrap like the 32-bit integers they are.
-    const uint32_t dc = static_cast<uint32_t>(c.dcPredictor) + static_cast<uint32_t>(reader.decodeValue(dcTable, symbol));
+    const uint32_t dc = static_cast<uint32_t>(c.dcPredictor) + static_cast<uint32_t>(reader.decodeValue(t.dcShort, t.dc, symbol));
     c.dcPredictor = static_cast<int32_t>(dc);
-    block[0] = static_cast<int32_t>(dc * quant[0]);
+    block[0] = static_cast<int32_t>(dc * t.quant[0]);
 
+    uint32_t rowsWithCoefficients = 1;
     for (int32_t k = 0; k < 63;) {
-        const int32_t v = reader.decodeValue(acTable, symbol);
+        const int32_t v = reader.decodeValue(t.acShort, t.ac, symbol);
         if (symbol == kEndOfBlock) break;
         if ((symbol & 15) == 0 && symbol != kSixteenZeros) return reader.fail(JpegResult::SyntaxError);
         k += (symbol >> 4) + 1;
         if (k > 63) return reader.fail(JpegResult::SyntaxError);
-        block[kZigzag[k]] = static_cast<int32_t>(static_cast<uint32_t>(v) * quant[k]);
+        const int position = kZigzag[k];
+        block[position] = static_cast<int32_t>(static_cast<uint32_t>(v) * t.quant[k]);
+        rowsWithCoefficients |= 1u << (position >> 3);
     }
-    inverseTransformBlock(block, dest, c.stride);
+    inverseTransformBlock(block, dest, c.stride, rowsWithCoefficients);
 }
 
 }  // namespace
@@ -89,7 +99,24 @@ BitState refillExact(BitState bits, int32_t n, JpegResult& status) {
     return bits;
 }
 
+void shortCodeTable(const HuffEntry* table, HuffEntry* shortCodes) {
+    constexpr int32_t kSpan = 1 << (16 - kShortCodeBits);
+    for (int32_t prefix = 0; prefix < kShortCodeEntries; ++prefix) {
+        const HuffEntry e = table[prefix * kSpan];
+        shortCodes[prefix] = e.length <= kShortCodeBits ? e : HuffEntry{0, 0};
+    }
+}
+
 void JpegDecoder::decodeScan() {
+    HuffEntry shortCodes[kHuffTableCount][kShortCodeEntries];
+    for (int t = 0; t < kHuffTableCount; ++t) shortCodeTable(s_.huffTables[t], shortCodes[t]);
+    ComponentTables tables[kMaxComponents];
+    for (int i = 0; i < s_.componentCount; ++i) {
+        const JpegComponent& c = s_.components[i];
+        tables[i] = {shortCodes[c.dcTable], s_.huffTables[c.dcTable], shortCodes[c.acTable], s_.huffTables[c.acTable],
+                     s_.quantTables[c.quantTable]};
+    }
+
     EntropyReader reader(s_.input, s_.status);
     int32_t mcuX = 0, mcuY = 0;
     int32_t countdown = s_.restartInterval;
@@ -97,13 +124,10 @@ void JpegDecoder::decodeScan() {
     for (;;) {
         for (int i = 0; i < s_.componentCount; ++i) {
             JpegComponent& c = s_.components[i];
-            const HuffEntry* dcTable = s_.huffTables[c.dcTable];
-            const HuffEntry* acTable = s_.huffTables[c.acTable];
-            const uint8_t* quant = s_.quantTables[c.quantTable];
             for (int32_t by = 0; by < c.samplingY; ++by) {
                 uint8_t* row = c.plane + static_cast<std::ptrdiff_t>((mcuY * c.samplingY + by) * 8) * c.stride;
                 for (int32_t bx = 0; bx < c.samplingX; ++bx) {
-                    decodeBlock(reader, dcTable, acTable, quant, c, row + (mcuX * c.samplingX + bx) * 8);
+                    decodeBlock(reader, tables[i], c, row + (mcuX * c.samplingX + bx) * 8);
                     if (!reader.ok()) return;
                 }
             }
