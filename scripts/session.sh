@@ -20,6 +20,13 @@ start_session() {
     session_pulse=1
   fi
   export WINEDEBUG=-all
+  # The Windows build's tests run in a Wine prefix of their own, made once: the first start of
+  # Wine in a new prefix takes a while, and its server must be gone before the tests start theirs.
+  export WINEPREFIX=${WINEPREFIX:-$HOME/.wine-velqorn}
+  if [ ! -f "$WINEPREFIX/system.reg" ] && command -v wineboot >/dev/null; then
+    timeout 300 wineboot -i >/dev/null 2>&1 || true
+    timeout 60 wineserver -w >/dev/null 2>&1 || true
+  fi
 }
 
 stop_session() {
