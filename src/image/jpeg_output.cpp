@@ -40,6 +40,28 @@ bool upsampleVertically(JpegComponent& c) {
     return true;
 }
 
+// Doubles both dimensions in one pass, as a horizontal step followed by a vertical one would,
+// without the plane in between.
+bool upsampleBothWays(JpegComponent& c) {
+    const int64_t size = static_cast<int64_t>(c.planeWidth) * c.planeHeight * 4;
+    if (size > kMaxAllocation) return false;
+    uint8_t* out = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
+    uint8_t* ring = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(c.planeWidth) * 2 * 4));
+    if (!out || !ring) {
+        std::free(out);
+        std::free(ring);
+        return false;
+    }
+    upsampleBoth(c.plane, c.stride, c.planeWidth, c.planeHeight, out, ring);
+    std::free(ring);
+    std::free(c.plane);
+    c.plane = out;
+    c.planeWidth *= 2;
+    c.planeHeight *= 2;
+    c.stride = c.planeWidth;
+    return true;
+}
+
 // Fixed-point YCbCr to RGB, 8 fraction bits.
 constexpr int32_t kCrToR = 359;  // 1.402
 constexpr int32_t kCbToG = 88;   // 0.344
@@ -74,9 +96,12 @@ int32_t interleaveGroups(const uint8_t* r, const uint8_t* g, const uint8_t* b, i
 void JpegDecoder::convertOutput() {
     for (int i = 0; i < s_.componentCount; ++i) {
         JpegComponent& c = s_.components[i];
+        // Each round doubles the width if it falls short, then the height if that does.
         while (c.planeWidth < s_.imageWidth || c.planeHeight < s_.imageHeight) {
-            if (c.planeWidth < s_.imageWidth && !upsampleHorizontally(c)) return fail(JpegResult::OutOfMemory);
-            if (c.planeHeight < s_.imageHeight && !upsampleVertically(c)) return fail(JpegResult::OutOfMemory);
+            const bool wider = c.planeWidth < s_.imageWidth;
+            const bool higher = c.planeHeight < s_.imageHeight;
+            const bool done = wider && higher ? upsampleBothWays(c) : wider ? upsampleHorizontally(c) : upsampleVertically(c);
+            if (!done) return fail(JpegResult::OutOfMemory);
         }
     }
     if (s_.componentCount == 3) {

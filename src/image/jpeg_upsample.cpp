@@ -74,3 +74,23 @@ void upsampleColumns(const uint8_t* in, int32_t inStride, int32_t width, int32_t
             for (int32_t x = 0; x < width; ++x) o[x] = apply(t, r0[x], r1[x], r2[x], r3[x]);
         });
 }
+
+void upsampleBoth(const uint8_t* in, int32_t inStride, int32_t width, int32_t rows, uint8_t* out, uint8_t* ring) {
+    const int32_t outWidth = 2 * width;
+    // A column output needs at most four consecutive rows, so four slots hold every row in use.
+    int32_t slotRow[4] = {-1, -1, -1, -1};
+    auto doubledRow = [&](int32_t r) -> const uint8_t* {
+        uint8_t* slot = ring + static_cast<std::ptrdiff_t>(r & 3) * outWidth;
+        if (slotRow[r & 3] != r) {
+            upsampleRows(in + static_cast<std::ptrdiff_t>(r) * inStride, inStride, width, 1, slot);
+            slotRow[r & 3] = r;
+        }
+        return slot;
+    };
+    filterRun(rows, doubledRow,
+              [out, outWidth](int32_t k, const Taps& t, const uint8_t* r0, const uint8_t* r1, const uint8_t* r2,
+                              const uint8_t* r3) {
+                  uint8_t* o = out + static_cast<std::ptrdiff_t>(k) * outWidth;
+                  for (int32_t x = 0; x < outWidth; ++x) o[x] = apply(t, r0[x], r1[x], r2[x], r3[x]);
+              });
+}

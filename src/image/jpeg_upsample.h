@@ -13,3 +13,9 @@ void upsampleRows(const uint8_t* in, int32_t inStride, int32_t width, int32_t ro
 // Doubles each column: `rows` rows of `width` samples (`inStride` apart) become 2 x `rows` rows
 // of `width` samples, packed. Works a whole row at a time, so memory is read in order.
 void upsampleColumns(const uint8_t* in, int32_t inStride, int32_t width, int32_t rows, uint8_t* out);
+
+// Both at once: each row is doubled into `ring` (four rows of 2 x `width` bytes of scratch) as
+// the columns need it, then the columns are doubled into `out` (2 x `rows` rows of 2 x `width`).
+// Gives the same samples as upsampleRows followed by upsampleColumns without the intermediate
+// plane.
+void upsampleBoth(const uint8_t* in, int32_t inStride, int32_t width, int32_t rows, uint8_t* out, uint8_t* ring);

@@ -205,4 +205,29 @@ TEST(ChromaFilter, TapsAtTheEndsAndInTheMiddle) {
     }
 }
 
+TEST(ChromaFilter, RowColumnAndCombinedFormsAgreeWithOneRunAtATime) {
+    struct Size {
+        int width, height, stride;
+    };
+    for (const Size size : {Size{3, 3, 8}, Size{5, 7, 5}, Size{9, 4, 16}, Size{4, 11, 4}}) {
+        std::vector<uint8_t> plane(static_cast<size_t>(size.stride) * size.height);
+        uint32_t seed = 99;
+        for (uint8_t& v : plane) v = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+        const int w2 = 2 * size.width, h2 = 2 * size.height;
+
+        // One run at a time: every row, then every column of the result.
+        std::vector<uint8_t> wide(static_cast<size_t>(w2) * size.height), expected(static_cast<size_t>(w2) * h2);
+        for (int y = 0; y < size.height; ++y) upsampleRun(&plane[y * size.stride], 1, size.width, &wide[y * w2], 1);
+        for (int x = 0; x < w2; ++x) upsampleRun(&wide[x], w2, size.height, &expected[x], w2);
+
+        std::vector<uint8_t> rows(wide.size()), both(expected.size()), twoSteps(expected.size()), ring(4 * w2);
+        upsampleRows(plane.data(), size.stride, size.width, size.height, rows.data());
+        EXPECT_EQ(rows, wide) << size.width << "x" << size.height;
+        upsampleColumns(rows.data(), w2, w2, size.height, twoSteps.data());
+        EXPECT_EQ(twoSteps, expected) << size.width << "x" << size.height;
+        upsampleBoth(plane.data(), size.stride, size.width, size.height, both.data(), ring.data());
+        EXPECT_EQ(both, expected) << size.width << "x" << size.height;
+    }
+}
+
 }  // namespace
