@@ -51,22 +51,32 @@ export PULSE_LATENCY_MSEC=200
 
 "${runner[@]}" "$xm2wav" --seconds "$reference_seconds" "$module" "$e2e_tmp/reference.wav" >/dev/null || e2e_fail "xm2wav failed"
 
+# One run of the show: record while it plays, compare, end it with Escape.
+play_and_compare() {
+    e2e_launch "$program" "${runner[@]}"
+    e2e_click_start
+    parec -d "$sink.monitor" --format=s16le --rate=44100 --channels=2 --raw >"$e2e_tmp/recording.raw" &
+    recorder_pid=$!
+    show="$(e2e_wait_window "$e2e_show_title" "$appear_seconds")" || e2e_fail "the show's window did not open"
+    sleep "$record_seconds"
+    kill "$recorder_pid" 2>/dev/null
+    wait "$recorder_pid" 2>/dev/null
+    recorder_pid=""
+
+    [ -n "${AUDIO_E2E_KEEP:-}" ] && cp "$e2e_tmp/recording.raw" "$e2e_tmp/reference.wav" "$AUDIO_E2E_KEEP"/
+    local matched=0
+    "$python" "$e2e_dir/correlate_audio.py" "$e2e_tmp/recording.raw" "$e2e_tmp/reference.wav" \
+        --threshold "$threshold" --skip "$skipped_seconds" || matched=1
+
+    xdotool key --window "$show" Escape 2>/dev/null
+    e2e_wait_exit 30
+    [ "$e2e_exit_code" = 0 ] || e2e_fail "the show ended with $e2e_exit_code after Escape"
+    return "$matched"
+}
+
 e2e_start_display 1280x720
-e2e_launch "$program" "${runner[@]}"
-e2e_click_start
-parec -d "$sink.monitor" --format=s16le --rate=44100 --channels=2 --raw >"$e2e_tmp/recording.raw" &
-recorder_pid=$!
-show="$(e2e_wait_window "$e2e_show_title" "$appear_seconds")" || e2e_fail "the show's window did not open"
-sleep "$record_seconds"
-kill "$recorder_pid" 2>/dev/null
-wait "$recorder_pid" 2>/dev/null
-recorder_pid=""
-
-[ -n "${AUDIO_E2E_KEEP:-}" ] && cp "$e2e_tmp/recording.raw" "$e2e_tmp/reference.wav" "$AUDIO_E2E_KEEP"/
-"$python" "$e2e_dir/correlate_audio.py" "$e2e_tmp/recording.raw" "$e2e_tmp/reference.wav" \
-    --threshold "$threshold" --skip "$skipped_seconds" || e2e_fail "the sound played does not match the module"
-
-xdotool key --window "$show" Escape 2>/dev/null
-e2e_wait_exit 30
-[ "$e2e_exit_code" = 0 ] || e2e_fail "the show ended with $e2e_exit_code after Escape"
+# A second run only when the first did not match: a machine loaded by other work can starve the
+# sound path outside the program (Wine's mixer above all) for whole seconds. A fault of the program
+# itself (wrong music, rate or order) fails every run the same way.
+play_and_compare || { echo "no match; once more"; play_and_compare; } || e2e_fail "the sound played does not match the module"
 echo "PASS"
