@@ -28,6 +28,14 @@ constexpr int32_t kShortCodeBits = 9;
 constexpr int32_t kShortCodeEntries = 1 << kShortCodeBits;
 void shortCodeTable(const HuffEntry* table, HuffEntry* shortCodes);
 
+// For AC tables: a short code together with its value bits, when both fit the prefix.
+struct ShortValue {
+    int16_t value;  // the coefficient, EXTEND applied
+    uint8_t bits;   // code length plus value size; 0 when this prefix holds no such pair
+    uint8_t step;   // run of zeros plus one: how far the coefficient position moves
+};
+void shortValueTable(const HuffEntry* shortCodes, ShortValue* shortValues);
+
 class EntropyReader {
 public:
     EntropyReader(JpegInput& input, JpegResult& status)
@@ -48,6 +56,13 @@ public:
         bits_.count -= n;
         return v;
     }
+    // The next `n` bits (n <= 16) with at least 16 bits buffered, so that up to 16 of them can
+    // then be consumed without another refill.
+    uint32_t peekWithin16(int32_t n) {
+        ensure(16);
+        return peek(n);
+    }
+    void consume(int32_t n) { bits_.count -= n; }
     // Drops the rest of a partly read byte.
     void alignToByte() { bits_.count &= ~7; }
 

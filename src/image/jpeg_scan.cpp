@@ -30,6 +30,7 @@ struct ComponentTables {
     const HuffEntry* dcShort;
     const HuffEntry* dc;
     const HuffEntry* acShort;
+    const ShortValue* acValues;
     const HuffEntry* ac;
     const uint8_t* quant;
 };
@@ -45,6 +46,17 @@ void decodeBlock(EntropyReader& reader, const ComponentTables& t, JpegComponent&
 
     uint32_t rowsWithCoefficients = 1;
     for (int32_t k = 0; k < 63;) {
+        // Most coefficients are a short code with a short value: both from one small lookup.
+        const ShortValue shortValue = t.acValues[reader.peekWithin16(kShortCodeBits)];
+        if (shortValue.bits != 0) {
+            reader.consume(shortValue.bits);
+            k += shortValue.step;
+            if (k > 63) return reader.fail(JpegResult::SyntaxError);
+            const int position = kZigzag[k];
+            block[position] = static_cast<int32_t>(static_cast<uint32_t>(int32_t{shortValue.value}) * t.quant[k]);
+            rowsWithCoefficients |= 1u << (position >> 3);
+            continue;
+        }
         const int32_t v = reader.decodeValue(t.acShort, t.ac, symbol);
         if (symbol == kEndOfBlock) break;
         if ((symbol & 15) == 0 && symbol != kSixteenZeros) return reader.fail(JpegResult::SyntaxError);
@@ -107,14 +119,29 @@ void shortCodeTable(const HuffEntry* table, HuffEntry* shortCodes) {
     }
 }
 
+void shortValueTable(const HuffEntry* shortCodes, ShortValue* shortValues) {
+    for (int32_t prefix = 0; prefix < kShortCodeEntries; ++prefix) {
+        const HuffEntry e = shortCodes[prefix];
+        const int32_t size = e.symbol & 15;
+        shortValues[prefix] = ShortValue{0, 0, 0};
+        if (e.length == 0 || size == 0 || e.length + size > kShortCodeBits) continue;
+        const int32_t v = (prefix >> (kShortCodeBits - e.length - size)) & ((1 << size) - 1);
+        const int32_t value = v < (1 << (size - 1)) ? v - (1 << size) + 1 : v;
+        shortValues[prefix] = ShortValue{static_cast<int16_t>(value), static_cast<uint8_t>(e.length + size),
+                                         static_cast<uint8_t>((e.symbol >> 4) + 1)};
+    }
+}
+
 void JpegDecoder::decodeScan() {
     HuffEntry shortCodes[kHuffTableCount][kShortCodeEntries];
     for (int t = 0; t < kHuffTableCount; ++t) shortCodeTable(s_.huffTables[t], shortCodes[t]);
+    ShortValue shortValues[2][kShortCodeEntries];  // for AC tables 0 and 1 (huffTables 2 and 3)
+    for (int t = 0; t < 2; ++t) shortValueTable(shortCodes[2 + t], shortValues[t]);
     ComponentTables tables[kMaxComponents];
     for (int i = 0; i < s_.componentCount; ++i) {
         const JpegComponent& c = s_.components[i];
-        tables[i] = {shortCodes[c.dcTable], s_.huffTables[c.dcTable], shortCodes[c.acTable], s_.huffTables[c.acTable],
-                     s_.quantTables[c.quantTable]};
+        tables[i] = {shortCodes[c.dcTable], s_.huffTables[c.dcTable], shortCodes[c.acTable], shortValues[c.acTable - 2],
+                     s_.huffTables[c.acTable], s_.quantTables[c.quantTable]};
     }
 
     EntropyReader reader(s_.input, s_.status);

@@ -1,6 +1,7 @@
 // The chroma filter: four taps in units of 1/128, with shorter ones at the ends of a run.
 #include "image/jpeg_upsample.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -52,15 +53,36 @@ void upsampleRun(const uint8_t* in, int32_t inStep, int32_t n, uint8_t* out, int
         });
 }
 
+// One row: the three outputs at each end one by one, the inner pairs a stretch at a time into
+// two arrays (which vectorises) and then interleaved.
+void upsampleRow(const uint8_t* s, int32_t n, uint8_t* o) {
+    constexpr int32_t kStretch = 256;
+    o[0] = apply(kFirst, s[0], s[1], 0, 0);
+    o[1] = apply(kSecond, s[0], s[1], s[2], 0);
+    o[2] = apply(kThird, s[0], s[1], s[2], 0);
+    for (int32_t i0 = 0; i0 + 3 < n; i0 += kStretch) {
+        const int32_t count = std::min(kStretch, n - 3 - i0);
+        uint8_t left[kStretch], right[kStretch];
+        for (int32_t j = 0; j < count; ++j) {
+            const int32_t i = i0 + j;
+            left[j] = apply(kPairLeft, s[i], s[i + 1], s[i + 2], s[i + 3]);
+            right[j] = apply(kPairRight, s[i], s[i + 1], s[i + 2], s[i + 3]);
+        }
+        uint8_t* pair = o + 3 + 2 * i0;
+        for (int32_t j = 0; j < count; ++j) {
+            pair[2 * j] = left[j];
+            pair[2 * j + 1] = right[j];
+        }
+    }
+    o[2 * n - 3] = apply(kThird, s[n - 1], s[n - 2], s[n - 3], 0);
+    o[2 * n - 2] = apply(kSecond, s[n - 1], s[n - 2], s[n - 3], 0);
+    o[2 * n - 1] = apply(kFirst, s[n - 1], s[n - 2], 0, 0);
+}
+
 void upsampleRows(const uint8_t* in, int32_t inStride, int32_t width, int32_t rows, uint8_t* out) {
     for (int32_t y = 0; y < rows; ++y) {
-        const uint8_t* s = in + static_cast<std::ptrdiff_t>(y) * inStride;
-        uint8_t* o = out + static_cast<std::ptrdiff_t>(y) * 2 * width;
-        filterRun(
-            width, [s](int32_t i) -> int32_t { return s[i]; },
-            [o](int32_t k, const Taps& t, int32_t s0, int32_t s1, int32_t s2, int32_t s3) {
-                o[k] = apply(t, s0, s1, s2, s3);
-            });
+        upsampleRow(in + static_cast<std::ptrdiff_t>(y) * inStride, width,
+                    out + static_cast<std::ptrdiff_t>(y) * 2 * width);
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -139,6 +141,38 @@ TEST_F(JpegSamples, LoneComponentIsOneBlockPerMcuWhateverItsSampling) {
     EXPECT_EQ(samples[8], 130);
     EXPECT_EQ(samples[8 * 16], 127);
     EXPECT_EQ(samples[8 * 16 + 8], 129);
+}
+
+TEST_F(JpegSamples, ShortAndLongCodesForTheSameCoefficientsDecodeAlike) {
+    // The same block coded once with 2-bit AC codes and once with 12-bit ones: short codes are
+    // looked up together with their value bits, long ones through the full table.
+    struct Coefficient {
+        int symbolIndex;  // into kSymbols
+        int32_t value;
+    };
+    static constexpr uint8_t kSymbols[] = {0x00, 0x01, 0x12, 0x23};  // EOB; run/size 0/1, 1/2, 2/3
+    const Coefficient coefficients[] = {{1, 1}, {2, -2}, {3, 5}, {1, -1}, {3, -7}, {2, 3}, {0, 0}};
+    auto encode = [&](int codeLength) {
+        Bytes dht(17, 0);
+        dht[0] = 0x10;
+        dht[codeLength] = 4;
+        dht.insert(dht.end(), std::begin(kSymbols), std::end(kSymbols));
+        JpegFixture f;
+        f.soi().flatQuantTable(0, 3).frame(8, 8, {FixtureComponent{}}).standardTables().segment(0xC4, dht).scanHeader(1);
+        f.bits(0, 4);  // DC difference 0
+        for (const Coefficient& c : coefficients) {
+            f.bits(static_cast<uint32_t>(c.symbolIndex), codeLength);  // canonical codes 0..3
+            const int size = kSymbols[c.symbolIndex] & 15;
+            if (size) f.bits(static_cast<uint32_t>(c.value < 0 ? c.value - 1 : c.value) & ((1u << size) - 1), size);
+        }
+        return f.align().eoi().bytes();
+    };
+    ASSERT_EQ(decode(encode(2)), JpegResult::Ok);
+    const std::vector<uint8_t> shortCoded = image();
+    ASSERT_EQ(decode(encode(12)), JpegResult::Ok);
+    EXPECT_EQ(image(), shortCoded);
+    EXPECT_NE(*std::min_element(shortCoded.begin(), shortCoded.end()),
+              *std::max_element(shortCoded.begin(), shortCoded.end()));
 }
 
 TEST_F(JpegSamples, ColourConversion) {
