@@ -28,11 +28,11 @@ constexpr int32_t kShortCodeBits = 9;
 constexpr int32_t kShortCodeEntries = 1 << kShortCodeBits;
 void shortCodeTable(const HuffEntry* table, HuffEntry* shortCodes);
 
-// For AC tables: a short code together with its value bits, when both fit the prefix.
+// A short code together with its value bits, when both fit the prefix (for size 1..15).
 struct ShortValue {
     int16_t value;  // the coefficient, EXTEND applied
     uint8_t bits;   // code length plus value size; 0 when this prefix holds no such pair
-    uint8_t step;   // run of zeros plus one: how far the coefficient position moves
+    uint8_t step;   // AC: run of zeros plus one, how far the coefficient position moves
 };
 void shortValueTable(const HuffEntry* shortCodes, ShortValue* shortValues);
 

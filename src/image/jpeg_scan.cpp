@@ -27,6 +27,7 @@ constexpr int32_t kSixteenZeros = 0xF0;
 
 // Decodes one block of component `c` and writes its samples to `dest`.
 struct ComponentTables {
+    const ShortValue* dcValues;
     const HuffEntry* dcShort;
     const HuffEntry* dc;
     const HuffEntry* acShort;
@@ -39,8 +40,16 @@ void decodeBlock(EntropyReader& reader, const ComponentTables& t, JpegComponent&
     int32_t block[64] = {};
     int32_t symbol = 0;
 
-    // The predictor and the products wrap like the 32-bit integers they are.
-    const uint32_t dc = static_cast<uint32_t>(c.dcPredictor) + static_cast<uint32_t>(reader.decodeValue(t.dcShort, t.dc, symbol));
+    // A DC difference is one value of the DC table, taken in one lookup when code and value bits
+    // are short. The predictor and the products wrap like the 32-bit integers they are.
+    const ShortValue shortDc = t.dcValues[reader.peekWithin16(kShortCodeBits)];
+    int32_t difference = shortDc.value;
+    if (shortDc.bits != 0) {
+        reader.consume(shortDc.bits);
+    } else {
+        difference = reader.decodeValue(t.dcShort, t.dc, symbol);
+    }
+    const uint32_t dc = static_cast<uint32_t>(c.dcPredictor) + static_cast<uint32_t>(difference);
     c.dcPredictor = static_cast<int32_t>(dc);
     block[0] = static_cast<int32_t>(dc * t.quant[0]);
 
@@ -135,12 +144,12 @@ void shortValueTable(const HuffEntry* shortCodes, ShortValue* shortValues) {
 void JpegDecoder::decodeScan() {
     HuffEntry shortCodes[kHuffTableCount][kShortCodeEntries];
     for (int t = 0; t < kHuffTableCount; ++t) shortCodeTable(s_.huffTables[t], shortCodes[t]);
-    ShortValue shortValues[2][kShortCodeEntries];  // for AC tables 0 and 1 (huffTables 2 and 3)
-    for (int t = 0; t < 2; ++t) shortValueTable(shortCodes[2 + t], shortValues[t]);
+    ShortValue shortValues[kHuffTableCount][kShortCodeEntries];
+    for (int t = 0; t < kHuffTableCount; ++t) shortValueTable(shortCodes[t], shortValues[t]);
     ComponentTables tables[kMaxComponents];
     for (int i = 0; i < s_.componentCount; ++i) {
         const JpegComponent& c = s_.components[i];
-        tables[i] = {shortCodes[c.dcTable], s_.huffTables[c.dcTable], shortCodes[c.acTable], shortValues[c.acTable - 2],
+        tables[i] = {shortValues[c.dcTable], shortCodes[c.dcTable], s_.huffTables[c.dcTable], shortCodes[c.acTable], shortValues[c.acTable],
                      s_.huffTables[c.acTable], s_.quantTables[c.quantTable]};
     }
 
