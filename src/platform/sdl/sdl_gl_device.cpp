@@ -6,6 +6,8 @@
 #include "render/letterbox.h"
 #include "render/window_title.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr int kDepthBits = 24;
@@ -138,5 +140,8 @@ void SdlGLDevice::showMessageBox(const char* caption, const char* text) {
         messageBoxHandler(caption, text);
         return;
     }
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window_);
+    // Without a usable font or display the box cannot appear; the words still reach the terminal.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window_) != 0) {
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+    }
 }
