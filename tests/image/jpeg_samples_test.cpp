@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -156,7 +155,7 @@ TEST_F(JpegSamples, ShortAndLongCodesForTheSameCoefficientsDecodeAlike) {
         Bytes dht(17, 0);
         dht[0] = 0x10;
         dht[codeLength] = 4;
-        dht.insert(dht.end(), std::begin(kSymbols), std::end(kSymbols));
+        for (uint8_t symbol : kSymbols) dht.push_back(symbol);
         JpegFixture f;
         f.soi().flatQuantTable(0, 3).frame(8, 8, {FixtureComponent{}}).standardTables().segment(0xC4, dht).scanHeader(1);
         f.bits(0, 4);  // DC difference 0
