@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -11,6 +12,7 @@ constexpr uint8_t kStartOfImage = 0xD8;
 }  // namespace
 
 JpegDecoder::JpegDecoder() {
+    static_assert(std::is_trivially_copyable_v<State>, "the state is cleared with memset");
     std::memset(&s_, 0, sizeof s_);
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 #include <cstdint>
 
-// The one cursor every read of the compressed data goes through. `remaining` may go negative when
-// a count in the data asks for more than there is; bytes are then never read past the end.
+// The one cursor every read of the compressed data goes through (the scan reads through a copy,
+// see EntropyReader). `remaining` may go negative when a count in the data asks for more than
+// there is; bytes are then never read past the end.
 struct JpegInput {
-    const uint8_t* pos;  // next unread byte
-    int32_t remaining;  // bytes left in the input
+    const uint8_t* pos;        // next unread byte
+    int32_t remaining;         // bytes left in the input
     int32_t segmentRemaining;  // bytes left in the marker segment being parsed
 
     // The byte `offset` places ahead, or 0 past the end of the input.
@@ -22,11 +23,5 @@ struct JpegInput {
         remaining -= n;
         segmentRemaining -= n;
         return remaining >= 0;
-    }
-
-    // Takes the next byte for the entropy-coded data; the caller checks `remaining` first.
-    uint8_t take() {
-        --remaining;
-        return *pos++;
     }
 };

@@ -1,0 +1,39 @@
+#!/bin/sh
+# jpeg2pnm writes PGM for grey and PPM for colour, prints the result's name, and exits 0 only on Ok.
+# usage: jpeg2pnm_test.sh <jpeg2pnm> <grey.jpg, 256 x 256>
+set -u
+tool=$1
+grey=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+out=$("$tool" "$grey" "$work/grey.pnm") || fail "grey picture: exit $?"
+[ "$out" = "Ok" ] || fail "grey picture printed '$out'"
+[ "$(head -c 15 "$work/grey.pnm")" = "$(printf 'P5\n256 256\n255\n')" ] || fail "grey picture: not a 256 x 256 PGM"
+[ "$(wc -c < "$work/grey.pnm")" -eq $((15 + 256 * 256)) ] || fail "grey picture: wrong size"
+
+if command -v cjpeg >/dev/null 2>&1; then
+  printf 'P6\n3 2\n255\n' > "$work/colour.ppm"
+  printf '\377\000\000\000\377\000\000\000\377\377\377\377\000\000\000\200\200\200' >> "$work/colour.ppm"
+  cjpeg -quality 100 -sample 1x1 "$work/colour.ppm" > "$work/colour.jpg"
+  out=$("$tool" "$work/colour.jpg" "$work/colour.pnm") || fail "colour picture: exit $?"
+  [ "$out" = "Ok" ] || fail "colour picture printed '$out'"
+  [ "$(head -c 11 "$work/colour.pnm")" = "$(printf 'P6\n3 2\n255\n')" ] || fail "colour picture: not a 3 x 2 PPM"
+  [ "$(wc -c < "$work/colour.pnm")" -eq $((11 + 3 * 2 * 3)) ] || fail "colour picture: wrong size"
+fi
+
+head -c 100 "$grey" > "$work/cut.jpg"
+out=$("$tool" "$work/cut.jpg" "$work/cut.pnm")
+code=$?
+[ "$code" -ne 0 ] || fail "cut picture: exit 0"
+[ "$out" = "SyntaxError" ] || fail "cut picture printed '$out'"
+[ ! -e "$work/cut.pnm" ] || fail "cut picture: wrote an image"
+
+printf 'not a jpeg' > "$work/text.jpg"
+out=$("$tool" "$work/text.jpg" "$work/text.pnm")
+[ $? -ne 0 ] || fail "text file: exit 0"
+[ "$out" = "NotJpeg" ] || fail "text file printed '$out'"
+
+exit $status
