@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The show's sound end to end: what the program plays into a PulseAudio null sink, recorded from
 # the sink's monitor, must match xm2wav's render of the same module.
-# Usage: audio_e2e.sh <program> <xm2wav> <module.xm> [runner...]   (runner: e.g. wine, for both)
+# Usage: audio_e2e.sh <xm2wav> <module.xm> <program> [runner...]   (runner: e.g. wine)
 # With AUDIO_E2E_KEEP=<folder> the recording and the render are kept there for a closer look.
 set -uo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 
-[ $# -ge 3 ] || { echo "usage: $0 <program> <xm2wav> <module.xm> [runner...]" >&2; exit 2; }
-program="$1"
-xm2wav="$2"
-module="$3"
+[ $# -ge 3 ] || { echo "usage: $0 <xm2wav> <module.xm> <program> [runner...]" >&2; exit 2; }
+xm2wav="$1"
+module="$2"
+program="$3"
 shift 3
 runner=("$@")
 
@@ -49,7 +49,7 @@ export PULSE_SINK="$sink"
 # server's buffer only: the show's ring and its positions are unchanged.
 export PULSE_LATENCY_MSEC=200
 
-"${runner[@]}" "$xm2wav" --seconds "$reference_seconds" "$module" "$e2e_tmp/reference.wav" >/dev/null || e2e_fail "xm2wav failed"
+"$xm2wav" --seconds "$reference_seconds" "$module" "$e2e_tmp/reference.wav" >/dev/null || e2e_fail "xm2wav failed"
 
 # One run of the show: record while it plays, compare, end it with Escape.
 play_and_compare() {
