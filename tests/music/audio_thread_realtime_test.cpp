@@ -25,7 +25,9 @@ using namespace std::chrono_literals;
 
 constexpr double kBytesPerSecond = 176400.0;
 constexpr double kMillisPerChunk = 1000.0 * kChunkFrames / kOutputSampleRate;  // about 23.2
-constexpr double kMarginMillis = 100.0;
+// A wake-up delayed by a busy machine stays well inside this; a snapshot from the ring's previous
+// lap is 1486 ms old.
+constexpr double kMarginMillis = 500.0;
 
 // A device that plays at exactly the real rate from the moment it is started.
 class RealTimeStream final : public AudioStream {
@@ -66,7 +68,6 @@ TEST(AudioThreadInRealTime, KeepsTheSnapshotOfTheChunkNowPlayingCurrent) {
     // What the main loop does each frame: the position, then the snapshot of the chunk now playing.
     // The song's time in that snapshot is the end of that chunk, so it stays about a chunk ahead of
     // the device; a thread that fell behind would leave a snapshot up to a whole ring (1.5 s) old.
-    // The margin allows for a busy machine delaying the thread's wake-ups.
     int frames = 0;
     int chunksSeen = 0;
     std::int32_t lastChunk = -1;
