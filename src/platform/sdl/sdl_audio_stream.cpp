@@ -47,6 +47,7 @@ void SdlAudioStream::callback(void* self, std::uint8_t* out, int length) {
 }
 
 void SdlAudioStream::fill(std::uint8_t* out, int length) {
+    positionReads_.load(std::memory_order_acquire);  // the chunks copied below were written before a read
     const auto* ring = reinterpret_cast<const std::uint8_t*>(buffer);
     std::uint64_t total = handedOut_.load(std::memory_order_relaxed);
     // The callback is the only writer of the cursor, so it may read it back relaxed.
@@ -61,23 +62,23 @@ void SdlAudioStream::fill(std::uint8_t* out, int length) {
     }
     total += static_cast<std::uint64_t>(length);
 
+    // Release on each field: a reader that sees a new field also sees the odd count before it.
     const std::uint32_t sequence = sequence_.load(std::memory_order_relaxed);
     sequence_.store(sequence + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    handedOut_.store(total, std::memory_order_relaxed);
-    handedOutAt_.store(SDL_GetPerformanceCounter(), std::memory_order_relaxed);
+    handedOut_.store(total, std::memory_order_release);
+    handedOutAt_.store(SDL_GetPerformanceCounter(), std::memory_order_release);
     sequence_.store(sequence + 2, std::memory_order_release);
 }
 
 std::uint32_t SdlAudioStream::playPositionBytes() {
+    positionReads_.fetch_add(1, std::memory_order_release);
     std::uint64_t total = 0;
     std::uint64_t at = 0;
     for (;;) {
         const std::uint32_t before = sequence_.load(std::memory_order_acquire);
         if (before & 1u) continue;
-        total = handedOut_.load(std::memory_order_relaxed);
-        at = handedOutAt_.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
+        total = handedOut_.load(std::memory_order_acquire);
+        at = handedOutAt_.load(std::memory_order_acquire);
         if (sequence_.load(std::memory_order_relaxed) == before) break;
     }
     if (total == 0) return 0;  // the device has not asked for anything yet

@@ -31,6 +31,11 @@ private:
     std::atomic<std::uint32_t> sequence_{0};
     std::atomic<std::uint64_t> handedOut_{0};
     std::atomic<std::uint64_t> handedOutAt_{0};
+
+    // The pump asks for the position after writing the chunks it rendered before. Counting the
+    // questions with release, and reading the count with acquire before copying, orders those
+    // writes before the callback copies the chunks again, a lap of the ring later.
+    std::atomic<std::uint32_t> positionReads_{0};
 };
 
 // Where the listener is, in bytes since start, from the last hand-over of `block` bytes that
