@@ -14,8 +14,7 @@ public:
     void silence(std::int32_t firstChunk) override;
     void close() override;
 
-    // Bytes the device holds that the listener has not heard yet, at the moment of a callback:
-    // the block it is playing and the one just handed over. Known once the device is open.
+    // Bytes the device asks for in one callback, as it was opened.
     std::uint32_t deviceBlockBytes() const { return blockBytes_; }
 
 private:
