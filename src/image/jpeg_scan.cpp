@@ -36,8 +36,9 @@ struct ComponentTables {
     const uint8_t* quant;
 };
 
-void decodeBlock(EntropyReader& reader, const ComponentTables& t, JpegComponent& c, uint8_t* dest) {
-    int32_t block[64] = {};
+// `block` is all zero on entry and is left so; only the rows that received coefficients need
+// clearing afterwards.
+void decodeBlock(EntropyReader& reader, const ComponentTables& t, JpegComponent& c, int32_t* block, uint8_t* dest) {
     int32_t symbol = 0;
 
     // A DC difference is one value of the DC table, taken in one lookup when code and value bits
@@ -76,6 +77,9 @@ void decodeBlock(EntropyReader& reader, const ComponentTables& t, JpegComponent&
         rowsWithCoefficients |= 1u << (position >> 3);
     }
     inverseTransformBlock(block, dest, c.stride, rowsWithCoefficients);
+    for (int row = 0; row < 8; ++row) {
+        if (rowsWithCoefficients & (1u << row)) std::memset(block + 8 * row, 0, 8 * sizeof(int32_t));
+    }
 }
 
 }  // namespace
@@ -154,6 +158,7 @@ void JpegDecoder::decodeScan() {
     }
 
     EntropyReader reader(s_.input, s_.status);
+    int32_t block[64] = {};
     int32_t mcuX = 0, mcuY = 0;
     int32_t countdown = s_.restartInterval;
     int32_t expectedRestart = 0;
@@ -163,7 +168,7 @@ void JpegDecoder::decodeScan() {
             for (int32_t by = 0; by < c.samplingY; ++by) {
                 uint8_t* row = c.plane + static_cast<std::ptrdiff_t>((mcuY * c.samplingY + by) * 8) * c.stride;
                 for (int32_t bx = 0; bx < c.samplingX; ++bx) {
-                    decodeBlock(reader, tables[i], c, row + (mcuX * c.samplingX + bx) * 8);
+                    decodeBlock(reader, tables[i], c, block, row + (mcuX * c.samplingX + bx) * 8);
                     if (!reader.ok()) return;
                 }
             }
