@@ -5,8 +5,8 @@
 #                                        DISPLAY points at it
 #   e2e_launch <program> [runner...]     starts the program; its output goes to $e2e_log; with the
 #                                        runner wine, in $WINEPREFIX, one run at a time
-#   e2e_find_window <name pattern>       prints the id of a visible window so named, or fails
-#   e2e_wait_window <name pattern> [s]   the same, waiting for it while the program runs
+#   e2e_find_window <name regex>         prints the id of a visible window so named, or fails
+#   e2e_wait_window <name regex> [s]     the same, waiting for it while the program runs
 #   e2e_click <window> <x> <y>           a left click at client coordinates
 #   e2e_click_start                      waits for the configuration dialog and clicks its Start
 #   e2e_close_window <window>            a window manager's close request (WM_DELETE_WINDOW)
@@ -23,9 +23,10 @@ e2e_xvfb_pid=""
 e2e_program_pid=""
 e2e_uses_wine=""
 
-# Window names as bash patterns, matched with case: the dialog's and the show's differ only in it.
-readonly e2e_dialog_title='velqorn bbq 2010'
-readonly e2e_show_title='Velqorn BBQ 2010*'
+# Window names as extended regular expressions, matched with case: the dialog's and the show's
+# differ only in it.
+readonly e2e_dialog_title='^velqorn bbq 2010$'
+readonly e2e_show_title='^Velqorn BBQ 2010'
 # Client coordinates of the dialog's controls: the middle of each.
 readonly e2e_start_button=(367 29)
 readonly e2e_cancel_button=(367 139)
@@ -39,13 +40,23 @@ e2e_cleanup() {
         kill -9 "$e2e_program_pid" 2>/dev/null
     fi
     [ -n "$e2e_uses_wine" ] && timeout 30 wineserver -w
-    [ -n "$e2e_xvfb_pid" ] && kill "$e2e_xvfb_pid" 2>/dev/null
+    # Waited for: a server still shutting down would remove the socket of the next one that
+    # takes its display number.
+    if [ -n "$e2e_xvfb_pid" ]; then
+        kill "$e2e_xvfb_pid" 2>/dev/null
+        wait "$e2e_xvfb_pid" 2>/dev/null
+    fi
     rm -rf "$e2e_tmp"
 }
 trap e2e_cleanup EXIT
 
 e2e_fail() {
     echo "FAIL: $*" >&2
+    if [ -n "$e2e_program_pid" ] && ! kill -0 "$e2e_program_pid" 2>/dev/null; then
+        local code=0
+        wait "$e2e_program_pid" 2>/dev/null || code=$?
+        echo "(the program had ended with exit code $code)" >&2
+    fi
     if [ -s "$e2e_log" ]; then
         echo "--- program output (last lines) ---" >&2
         tail -n 20 "$e2e_log" >&2
@@ -99,11 +110,11 @@ e2e_launch() {
     e2e_program_pid=$!
 }
 
+# xdotool matches names without case; the name is checked again with it.
 e2e_find_window() {
     local window
-    for window in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-        # shellcheck disable=SC2053  # the name is a pattern
-        if [[ "$(xdotool getwindowname "$window" 2>/dev/null)" == $1 ]]; then
+    for window in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+        if [[ "$(xdotool getwindowname "$window" 2>/dev/null)" =~ $1 ]]; then
             echo "$window"
             return 0
         fi
@@ -111,19 +122,30 @@ e2e_find_window() {
     return 1
 }
 
+# The X server of the test machines now and then drops a client that connects just as another
+# disconnects, so the wait holds one connection open (--sync) instead of polling with new ones:
+# the program's own connections are not raced.
 e2e_wait_window() {
-    local name="$1" seconds="${2:-30}" waited=0
-    while [ "$waited" -lt $((seconds * 4)) ]; do
-        e2e_find_window "$name" && return 0
+    local name="$1" seconds="${2:-30}" deadline window
+    deadline=$((SECONDS + seconds))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         kill -0 "$e2e_program_pid" 2>/dev/null || return 1
-        sleep 0.25
-        waited=$((waited + 1))
+        # In spells of a few seconds, so that a program that ended is noticed.
+        timeout 5 xdotool search --sync --onlyvisible --name "$name" >/dev/null 2>&1 || continue
+        e2e_find_window "$name" && return 0
+        sleep 0.5  # a window whose name differs only in case
     done
     return 1
 }
 
+# A click whose connection the X server dropped was never sent, so it is tried again.
 e2e_click() {
-    xdotool mousemove --window "$1" "$2" "$3" click 1
+    local attempt
+    for attempt in 1 2 3; do
+        xdotool mousemove --window "$1" "$2" "$3" click 1 2>/dev/null && return 0
+        sleep 0.2
+    done
+    e2e_fail "could not click at $2,$3"
 }
 
 e2e_click_start() {
