@@ -153,8 +153,9 @@ void JpegDecoder::decodeScan() {
     ComponentTables tables[kMaxComponents];
     for (int i = 0; i < s_.componentCount; ++i) {
         const JpegComponent& c = s_.components[i];
-        tables[i] = {shortValues[c.dcTable], shortCodes[c.dcTable], s_.huffTables[c.dcTable], shortCodes[c.acTable], shortValues[c.acTable],
-                     s_.huffTables[c.acTable], s_.quantTables[c.quantTable]};
+        tables[i] = {shortValues[c.dcTable], shortCodes[c.dcTable], s_.huffTables[c.dcTable],
+                     shortCodes[c.acTable],  shortValues[c.acTable], s_.huffTables[c.acTable],
+                     s_.quantTables[c.quantTable]};
     }
 
     EntropyReader reader(s_.input, s_.status);
