@@ -5,8 +5,8 @@
 #                                        DISPLAY points at it
 #   e2e_launch <program> [runner...]     starts the program; its output goes to $e2e_log; with the
 #                                        runner wine, in $WINEPREFIX, one run at a time
-#   e2e_find_window <name regex>         prints the id of a visible window so named, or fails
-#   e2e_wait_window <name regex> [s]     the same, waiting for it while the program runs
+#   e2e_find_window <name pattern>       prints the id of a visible window so named, or fails
+#   e2e_wait_window <name pattern> [s]   the same, waiting for it while the program runs
 #   e2e_click <window> <x> <y>           a left click at client coordinates
 #   e2e_click_start                      waits for the configuration dialog and clicks its Start
 #   e2e_close_window <window>            a window manager's close request (WM_DELETE_WINDOW)
@@ -23,10 +23,9 @@ e2e_xvfb_pid=""
 e2e_program_pid=""
 e2e_uses_wine=""
 
-# Window names as extended regular expressions, matched with case: the dialog's and the show's
-# differ only in it.
-readonly e2e_dialog_title='^velqorn bbq 2010$'
-readonly e2e_show_title='^Velqorn BBQ 2010'
+# Window names as bash patterns, matched with case: the dialog's and the show's differ only in it.
+readonly e2e_dialog_title='velqorn bbq 2010'
+readonly e2e_show_title='Velqorn BBQ 2010*'
 # Client coordinates of the dialog's controls: the middle of each.
 readonly e2e_start_button=(367 29)
 readonly e2e_cancel_button=(367 139)
@@ -110,11 +109,18 @@ e2e_launch() {
     e2e_program_pid=$!
 }
 
-# xdotool matches names without case; the name is checked again with it.
+# What xdotool searches for: the pattern's plain beginning, as a regular expression. xdotool
+# matches without case; the whole pattern is then matched with case.
+e2e_name_regex() {
+    local prefix="${1%%[*?[\\]*}"
+    printf '^%s' "$(printf '%s' "$prefix" | sed 's/[][\\.*^$+?(){}|]/\\&/g')"
+}
+
 e2e_find_window() {
     local window
-    for window in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-        if [[ "$(xdotool getwindowname "$window" 2>/dev/null)" =~ $1 ]]; then
+    for window in $(xdotool search --onlyvisible --name "$(e2e_name_regex "$1")" 2>/dev/null); do
+        # shellcheck disable=SC2053  # the name is a pattern
+        if [[ "$(xdotool getwindowname "$window" 2>/dev/null)" == $1 ]]; then
             echo "$window"
             return 0
         fi
@@ -131,7 +137,7 @@ e2e_wait_window() {
     while [ "$SECONDS" -lt "$deadline" ]; do
         kill -0 "$e2e_program_pid" 2>/dev/null || return 1
         # In spells of a few seconds, so that a program that ended is noticed.
-        timeout 5 xdotool search --sync --onlyvisible --name "$name" >/dev/null 2>&1 || continue
+        timeout 5 xdotool search --sync --onlyvisible --name "$(e2e_name_regex "$name")" >/dev/null 2>&1 || continue
         e2e_find_window "$name" && return 0
         sleep 0.5  # a window whose name differs only in case
     done
