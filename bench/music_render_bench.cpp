@@ -5,20 +5,19 @@
 // Ours runs the show's own path: pumpAudio renders and converts the chunks the device has played.
 // libopenmpt runs with a 2-tap (linear) interpolation filter, libxmp with linear interpolation,
 // so that all three resample alike; the songs loop, so every step renders music.
+#include "busy_song.h"
 #include "embedded/data.h"
 #include "music/audio_stream.h"
 #include "music/byte_cursor.h"
 #include "music/module.h"
 #include "music/module_player.h"
 #include "music/xm_loader.h"
-#include "xm_writer/xm_writer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <libopenmpt/libopenmpt.h>
 #include <xmp.h>
 
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -29,47 +28,9 @@ constexpr int kStepChunks = 32;
 constexpr int kStepFrames = kStepChunks * kChunkFrames;
 constexpr double kStepSeconds = static_cast<double>(kStepFrames) / kOutputSampleRate;
 
-// The show's song, and a denser one: 16 channels that each start a note every row, on looping
-// and ping-pong samples, with vibrato and volume slides, so every channel sounds all the time.
+// The show's song, and the dense one of busy_song.h.
 std::vector<std::uint8_t> showSong() {
     return {embedded::music_xm.bytes, embedded::music_xm.bytes + embedded::music_xm.size};
-}
-
-std::vector<std::uint8_t> busySong() {
-    xm::Module song;
-    song.channelCount = 16;
-    song.defaultSpeed = 3;
-    song.defaultBpm = 140;
-    for (int p = 0; p < 4; ++p) {
-        xm::Pattern& pattern = song.addPattern(64);
-        for (int row = 0; row < 64; ++row) {
-            for (int c = 0; c < 16; ++c) {
-                const int note = 25 + (row * 7 + c * 5 + p * 3) % 48;
-                const std::uint8_t effect = (c % 3 == 0) ? xm::kVibrato : (c % 3 == 1) ? xm::kVolumeSlide : 0;
-                const std::uint8_t param = (c % 3 == 0) ? 0x46 : (c % 3 == 1) ? 0x01 : 0;
-                pattern.at(row, c) = {static_cast<std::uint8_t>(note), static_cast<std::uint8_t>(1 + c % 4), 0, effect, param};
-            }
-        }
-        song.orders.push_back(static_cast<std::uint8_t>(p));
-    }
-    for (int i = 0; i < 4; ++i) {
-        xm::Sample sample;
-        sample.sixteenBit = i % 2 == 0;
-        const int length = 2000 + 1500 * i;
-        for (int s = 0; s < length; ++s) {
-            const double v = std::sin(s * (0.05 + 0.02 * i)) + 0.3 * std::sin(s * 0.31);
-            sample.data.push_back(static_cast<std::int16_t>(v * (sample.sixteenBit ? 12000 : 50)));
-        }
-        sample.loop = i % 2 == 0 ? xm::LoopType::Forward : xm::LoopType::PingPong;
-        sample.loopStart = static_cast<std::uint32_t>(length / 4);
-        sample.loopLength = static_cast<std::uint32_t>(length / 2);
-        xm::Instrument instrument = xm::singleSampleInstrument(sample);
-        instrument.volumeEnvelope.on = true;
-        instrument.volumeEnvelope.points = {{0, 64}, {8, 48}, {40, 20}};
-        instrument.fadeout = 512;
-        song.instruments.push_back(instrument);
-    }
-    return xm::writeModule(song);
 }
 
 void reportRealtime(benchmark::State& state) {
