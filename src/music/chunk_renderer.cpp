@@ -6,6 +6,7 @@
 #include "music/sequencer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 void renderChunk(ModulePlayer& player, float* out, int frames, int chunkIndex) {
@@ -34,10 +35,27 @@ void renderChunk(ModulePlayer& player, float* out, int frames, int chunkIndex) {
     module.tickSamplesLeft = left;
 }
 
+namespace {
+
+// Adding 1.5 * 2^23 moves a value of magnitude below 2^22 into the binade where one unit is one
+// step of the mantissa, so the float addition itself rounds to the nearest integer (ties to even)
+// and the integer sits in the low mantissa bits. This keeps the rounding inline: a call to the
+// maths library per sample costs more than the rest of the output stage.
+constexpr float kRoundingBias = 12582912.0f;
+constexpr float kBiasedMin = kRoundingBias - 32768.0f;
+constexpr float kBiasedMax = kRoundingBias + 32767.0f;
+
+}  // namespace
+
 std::int16_t convertSample(float value) {
-    // The mixer leaves one voice at half scale; the output stage doubles and clips.
-    const float doubled = std::nearbyint(2.0f * value);
-    return static_cast<std::int16_t>(std::clamp(doubled, -32768.0f, 32767.0f));
+    // The mixer leaves one voice at half scale; the output stage doubles and clips. Clipping after
+    // the bias gives the same result, since rounding keeps order, and leaves no branch before the
+    // addition, so the loop below vectorises. bit_cast reads the sum as a stored float, rounded to
+    // float even where the FPU adds in extended precision.
+    float biased = 2.0f * value + kRoundingBias;
+    biased = biased < kBiasedMin ? kBiasedMin : biased;
+    biased = biased > kBiasedMax ? kBiasedMax : biased;
+    return static_cast<std::int16_t>(std::bit_cast<std::int32_t>(biased) - std::bit_cast<std::int32_t>(kRoundingBias));
 }
 
 void convertTo16Bit(const float* in, std::int16_t* out, int sampleCount) {
