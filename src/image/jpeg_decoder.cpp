@@ -1,6 +1,5 @@
 #include "image/jpeg_decoder.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -21,13 +20,17 @@ JpegDecoder::~JpegDecoder() {
 }
 
 void JpegDecoder::release() {
-    for (JpegComponent& c : s_.components) std::free(c.plane);
-    std::free(s_.rgb);
+    for (int i = 0; i < kMaxComponents; ++i) {
+        storage_.planes[i].release();
+        storage_.spares[i].release();
+    }
+    storage_.ring.release();
+    storage_.rgb.release();
     std::memset(&s_, 0, sizeof s_);
 }
 
 JpegResult JpegDecoder::decode(const uint8_t* data, int32_t count) {
-    release();
+    std::memset(&s_, 0, sizeof s_);
     s_.input.pos = data;
     s_.input.remaining = count & 0x7FFFFFFF;
     if (s_.input.remaining < 2 || data[0] != kMarkerPrefix || data[1] != kStartOfImage) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "image/jpeg_input.h"
 #include "image/jpeg_result.h"
+#include "image/jpeg_storage.h"
 
 #include <cstdint>
 
@@ -37,7 +38,8 @@ public:
     JpegDecoder& operator=(const JpegDecoder&) = delete;
 
     // Decodes one image; only the low 31 bits of `count` are used. On Ok the image stays
-    // readable through the accessors below until the next decode.
+    // readable through the accessors below until the next decode. The memory of the planes is
+    // kept for the next decode, which allocates only where its frame needs more.
     JpegResult decode(const uint8_t* data, int32_t count);
 
     // Frees every plane and the RGB buffer, then clears the whole state to zero.
@@ -75,6 +77,15 @@ private:
         uint8_t* rgb;                   // interleaved RGB of a 3-component image
     };
 
+    // The memory behind the planes and the RGB buffer. Unlike the state it outlives a decode;
+    // only `release` frees it.
+    struct Storage {
+        ReusableBuffer planes[kMaxComponents];  // what each component's `plane` points into
+        ReusableBuffer spares[kMaxComponents];  // an upsampling step writes here, then the two swap
+        ReusableBuffer ring;                    // scratch rows of an upsampling step in both directions
+        ReusableBuffer rgb;                     // what `rgb` points into
+    };
+
     void fail(JpegResult result) {
         if (s_.status == JpegResult::Ok) s_.status = result;
     }
@@ -96,8 +107,10 @@ private:
 
     // After the scan (jpeg_output.cpp).
     void convertOutput();
+    bool upsample(int index);
     void convertToRgb();
     void packRows(JpegComponent& c);
 
     State s_;
+    Storage storage_;
 };

@@ -4,63 +4,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 #include <cstddef>
 #include <cstring>
 
 namespace {
-
-constexpr int64_t kMaxAllocation = 0x7FFFFFFF;
-
-uint8_t* allocateDoubled(const JpegComponent& c) {
-    const int64_t size = static_cast<int64_t>(c.planeWidth) * c.planeHeight * 2;
-    if (size > kMaxAllocation) return nullptr;
-    return static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
-}
-
-bool upsampleHorizontally(JpegComponent& c) {
-    uint8_t* out = allocateDoubled(c);
-    if (!out) return false;
-    upsampleRows(c.plane, c.stride, c.planeWidth, c.planeHeight, out);
-    std::free(c.plane);
-    c.plane = out;
-    c.planeWidth *= 2;
-    c.stride = c.planeWidth;
-    return true;
-}
-
-bool upsampleVertically(JpegComponent& c) {
-    uint8_t* out = allocateDoubled(c);
-    if (!out) return false;
-    upsampleColumns(c.plane, c.stride, c.planeWidth, c.planeHeight, out);
-    std::free(c.plane);
-    c.plane = out;
-    c.planeHeight *= 2;
-    c.stride = c.planeWidth;
-    return true;
-}
-
-// Doubles both dimensions in one pass, as a horizontal step followed by a vertical one would,
-// without the plane in between.
-bool upsampleBothWays(JpegComponent& c) {
-    const int64_t size = static_cast<int64_t>(c.planeWidth) * c.planeHeight * 4;
-    if (size > kMaxAllocation) return false;
-    uint8_t* out = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
-    uint8_t* ring = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(c.planeWidth) * 2 * 4));
-    if (!out || !ring) {
-        std::free(out);
-        std::free(ring);
-        return false;
-    }
-    upsampleBoth(c.plane, c.stride, c.planeWidth, c.planeHeight, out, ring);
-    std::free(ring);
-    std::free(c.plane);
-    c.plane = out;
-    c.planeWidth *= 2;
-    c.planeHeight *= 2;
-    c.stride = c.planeWidth;
-    return true;
-}
 
 // Fixed-point YCbCr to RGB, 8 fraction bits.
 constexpr int32_t kCrToR = 359;  // 1.402
@@ -96,12 +43,8 @@ int32_t interleaveGroups(const uint8_t* r, const uint8_t* g, const uint8_t* b, i
 void JpegDecoder::convertOutput() {
     for (int i = 0; i < s_.componentCount; ++i) {
         JpegComponent& c = s_.components[i];
-        // Each round doubles the width if it falls short, then the height if that does.
         while (c.planeWidth < s_.imageWidth || c.planeHeight < s_.imageHeight) {
-            const bool wider = c.planeWidth < s_.imageWidth;
-            const bool higher = c.planeHeight < s_.imageHeight;
-            const bool done = wider && higher ? upsampleBothWays(c) : wider ? upsampleHorizontally(c) : upsampleVertically(c);
-            if (!done) return fail(JpegResult::OutOfMemory);
+            if (!upsample(i)) return fail(JpegResult::OutOfMemory);
         }
     }
     if (s_.componentCount == 3) {
@@ -109,6 +52,35 @@ void JpegDecoder::convertOutput() {
     } else {
         packRows(s_.components[0]);
     }
+}
+
+// One round for component `index`: doubles the width if it falls short of the image, and the
+// height if that does, both in one pass when both do. The result goes to the spare block, which
+// then takes the plane's place. False when the memory cannot be had.
+bool JpegDecoder::upsample(int index) {
+    JpegComponent& c = s_.components[index];
+    const bool wider = c.planeWidth < s_.imageWidth;
+    const bool higher = c.planeHeight < s_.imageHeight;
+    const int32_t outWidth = wider ? 2 * c.planeWidth : c.planeWidth;
+    const int32_t outHeight = higher ? 2 * c.planeHeight : c.planeHeight;
+    uint8_t* out = storage_.spares[index].reserve(static_cast<int64_t>(outWidth) * outHeight);
+    if (!out) return false;
+    if (wider && higher) {
+        // Four doubled rows are all the vertical step needs at a time.
+        uint8_t* ring = storage_.ring.reserve(static_cast<int64_t>(outWidth) * 4);
+        if (!ring) return false;
+        upsampleBoth(c.plane, c.stride, c.planeWidth, c.planeHeight, out, ring);
+    } else if (wider) {
+        upsampleRows(c.plane, c.stride, c.planeWidth, c.planeHeight, out);
+    } else {
+        upsampleColumns(c.plane, c.stride, c.planeWidth, c.planeHeight, out);
+    }
+    storage_.planes[index].swap(storage_.spares[index]);
+    c.plane = out;
+    c.planeWidth = outWidth;
+    c.planeHeight = outHeight;
+    c.stride = outWidth;
+    return true;
 }
 
 // The three components are taken by position as Y, Cb, Cr. A row is converted a stretch at a

@@ -1,7 +1,6 @@
 // The marker segments before the scan: frame header, tables, restart interval, scan header.
 #include "image/jpeg_decoder.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -16,15 +15,6 @@ enum Marker : uint8_t {
     kFirstApp = 0xE0,       // APP0
     kLastApp = 0xEF,        // APP15
 };
-
-// Planes and the RGB buffer are addressed with 32-bit offsets, so anything that does not fit
-// in 31 bits is treated like a failed allocation.
-constexpr int64_t kMaxAllocation = 0x7FFFFFFF;
-
-uint8_t* allocateBytes(int64_t size) {
-    if (size <= 0 || size > kMaxAllocation) return nullptr;
-    return static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
-}
 
 bool isPowerOfTwo(int32_t v) { return (v & (v - 1)) == 0; }
 
@@ -104,9 +94,7 @@ void JpegDecoder::readFrameHeader() {
     const FrameHeader header{in.peek(0), in.peek16(1), in.peek16(3), in.peek(5)};
     if (header.precision != 8) return fail(JpegResult::Unsupported);
     in.skip(kFrameHeaderBytes);
-    // A repeated frame header starts the frame over.
-    for (JpegComponent& c : s_.components) std::free(c.plane);
-    std::free(s_.rgb);
+    // A repeated frame header starts the frame over (its planes reuse the same memory).
     std::memset(s_.components, 0, sizeof s_.components);
     s_.rgb = nullptr;
     s_.imageHeight = header.height;
@@ -159,14 +147,14 @@ bool JpegDecoder::allocateFrame(int32_t maxX, int32_t maxY) {
             return false;
         }
         const int64_t rows = static_cast<int64_t>(s_.mcuCountY) * c.samplingY * 8;
-        c.plane = allocateBytes(c.stride * rows);
+        c.plane = storage_.planes[i].reserve(c.stride * rows);
         if (!c.plane) {
             fail(JpegResult::OutOfMemory);
             return false;
         }
     }
     if (s_.componentCount == 3) {
-        s_.rgb = allocateBytes(static_cast<int64_t>(s_.imageWidth) * s_.imageHeight * 3);
+        s_.rgb = storage_.rgb.reserve(static_cast<int64_t>(s_.imageWidth) * s_.imageHeight * 3);
         if (!s_.rgb) {
             fail(JpegResult::OutOfMemory);
             return false;
