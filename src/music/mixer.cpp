@@ -1,5 +1,6 @@
 #include "music/mixer.h"
 
+#include "music/mixer_frames.h"
 #include "music/sample.h"
 
 #include <algorithm>
@@ -7,50 +8,19 @@
 
 namespace {
 
+using mixer_frames::Gains;
+using mixer_frames::mixRampFrames;
+using mixer_frames::mixSteadyFrames;
+
 constexpr std::int32_t kReferenceRate = 44100;
 constexpr std::int32_t kRampFramesAtReferenceRate = 128;
 constexpr std::uint64_t kFractionMask = 0xFFFFFFFFu;
-constexpr int kInterpolationShift = 16;  // interpolation uses the upper half of the fraction
-constexpr float kInterpolationScale = 1.0f / 65536.0f;
 constexpr float kInverseTargetScale = 1.0f / 255.0f;
 
 std::int64_t wholePart(std::int64_t position) { return position >> kFractionBits; }
 std::uint32_t fractionPart(std::int64_t position) { return static_cast<std::uint32_t>(position & kFractionMask); }
 std::int64_t makePosition(std::int64_t whole, std::uint32_t fraction) {
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(whole) << kFractionBits) | fraction;
-}
-
-// Volumes and ramp of one voice for the frames of one pass.
-struct Gains {
-    float left, right;
-    float deltaLeft, deltaRight;
-};
-
-inline void mixFrame(const std::int16_t* data, float*& out, std::int64_t& position, std::int64_t step, Gains& g) {
-    const std::int64_t i = wholePart(position);
-    const float f = static_cast<float>(fractionPart(position) >> kInterpolationShift) * kInterpolationScale;
-    const float d0 = data[i];
-    const float d1 = data[i + 1];
-    const float s = d0 + (d1 - d0) * f;
-    out[0] += s * g.left;
-    out[1] += s * g.right;
-    out += 2;
-    position += step;
-    g.left += g.deltaLeft;
-    g.right += g.deltaRight;
-}
-
-// The frame count is known before the loop, so there is no end test per frame.
-void mixFrames(const std::int16_t* data, float* out, int frames, std::int64_t& position, std::int64_t step,
-               Gains& g) {
-    int n = frames;
-    for (; n >= 4; n -= 4) {
-        mixFrame(data, out, position, step, g);
-        mixFrame(data, out, position, step, g);
-        mixFrame(data, out, position, step, g);
-        mixFrame(data, out, position, step, g);
-    }
-    for (; n > 0; --n) mixFrame(data, out, position, step, g);
 }
 
 // Frames until the position leaves the region in the current direction: forward it leaves on
@@ -152,10 +122,14 @@ void mixVoice(const Mixer& mixer, Voice& voice, float* out, int frames) {
 
         Gains g{static_cast<float>(voice.currentLeft) / kFullScaleVolume,
                 static_cast<float>(voice.currentRight) / kFullScaleVolume, voice.rampDeltaLeft, voice.rampDeltaRight};
-        mixFrames(sample.data, out, n, position, step, g);
+        if (rampFrames > 0) {
+            mixRampFrames(sample.data, out, n, position, step, g);
+            finishRampPass(voice, g, rampFrames, n);
+        } else {
+            mixSteadyFrames(sample.data, out, n, position, step, g);
+        }
         out += 2 * n;
         remaining -= n;
-        if (rampFrames > 0) finishRampPass(voice, g, rampFrames, n);
 
         if (atBoundary) {
             if (!wrapVoicePosition(voice, position, sample)) break;
