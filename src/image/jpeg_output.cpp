@@ -33,7 +33,9 @@ int32_t interleaveGroups(const uint8_t* r, const uint8_t* g, const uint8_t* b, i
             (gs >> 8 & 0xFF) | (bs & 0xFF00) | (rs & 0xFF0000) | (gs & 0xFF0000) << 8,
             (bs >> 16 & 0xFF) | (rs >> 16 & 0xFF00) | (gs >> 8 & 0xFF0000) | (bs & 0xFF000000),
         };
-        std::memcpy(out, words, 12);
+        // Word by word: one 12-byte copy can be compiled into a 64-bit reload of two of the
+        // words just built, which waits for both stores to reach the cache.
+        for (int w = 0; w < 3; ++w) std::memcpy(out + 4 * w, &words[w], 4);
     }
     return i;
 }
