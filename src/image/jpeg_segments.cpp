@@ -19,7 +19,7 @@ enum Marker : uint8_t {
 bool isPowerOfTwo(int32_t v) { return (v & (v - 1)) == 0; }
 
 // SOF0 payload as stored: precision, height, width, component count, then per component
-// the three bytes of FrameComponentSpec.
+// the three bytes of FrameComponentFields.
 struct FrameHeader {
     uint8_t precision;       // bits per sample; only 8 is baseline
     uint16_t height;         // lines
@@ -28,7 +28,7 @@ struct FrameHeader {
 };
 constexpr int32_t kFrameHeaderBytes = 6;
 
-struct FrameComponentSpec {
+struct FrameComponentFields {
     uint8_t id;         // component identifier, repeated by the scan header
     uint8_t sampling;   // horizontal factor in the high nibble, vertical in the low nibble
     uint8_t quantTable; // quantisation table number
@@ -37,7 +37,7 @@ constexpr int32_t kFrameComponentBytes = 3;
 
 // SOS payload: component count, per component a selector and table byte, then the spectral
 // selection and successive approximation bytes.
-struct ScanComponentSpec {
+struct ScanComponentFields {
     uint8_t selector;  // must name the frame component at this position
     uint8_t tables;    // DC table in the high nibble, AC table in the low nibble
 };
@@ -108,14 +108,14 @@ void JpegDecoder::readFrameHeader() {
 
     int32_t maxX = 1, maxY = 1;
     for (int i = 0; i < s_.componentCount; ++i) {
-        const FrameComponentSpec spec{in.peek(0), in.peek(1), in.peek(2)};
+        const FrameComponentFields fields{in.peek(0), in.peek(1), in.peek(2)};
         JpegComponent& c = s_.components[i];
-        c.id = spec.id;
-        c.samplingX = spec.sampling >> 4;
-        c.samplingY = spec.sampling & 15;
+        c.id = fields.id;
+        c.samplingX = fields.sampling >> 4;
+        c.samplingY = fields.sampling & 15;
         if (c.samplingX == 0 || c.samplingY == 0) return fail(JpegResult::SyntaxError);
         if (!isPowerOfTwo(c.samplingX) || !isPowerOfTwo(c.samplingY)) return fail(JpegResult::Unsupported);
-        c.quantTable = spec.quantTable;
+        c.quantTable = fields.quantTable;
         if (c.quantTable > 3) return fail(JpegResult::SyntaxError);
         in.skip(kFrameComponentBytes);
         maxX = c.samplingX > maxX ? c.samplingX : maxX;
@@ -228,12 +228,12 @@ void JpegDecoder::readScanHeader() {
     if (in.peek() != s_.componentCount) return fail(JpegResult::Unsupported);
     in.skip(1);
     for (int i = 0; i < s_.componentCount; ++i) {
-        const ScanComponentSpec spec{in.peek(0), in.peek(1)};
+        const ScanComponentFields fields{in.peek(0), in.peek(1)};
         JpegComponent& c = s_.components[i];
-        if (spec.selector != c.id) return fail(JpegResult::SyntaxError);
-        if (spec.tables & 0xEE) return fail(JpegResult::SyntaxError);
-        c.dcTable = spec.tables >> 4;
-        c.acTable = 2 + (spec.tables & 1);
+        if (fields.selector != c.id) return fail(JpegResult::SyntaxError);
+        if (fields.tables & 0xEE) return fail(JpegResult::SyntaxError);
+        c.dcTable = fields.tables >> 4;
+        c.acTable = 2 + (fields.tables & 1);
         in.skip(kScanComponentBytes);
     }
     const ScanTail tail{in.peek(0), in.peek(1), in.peek(2)};
