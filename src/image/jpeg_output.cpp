@@ -9,11 +9,18 @@
 
 namespace {
 
-// Fixed-point YCbCr to RGB, 8 fraction bits.
+// Fixed-point YCbCr to RGB, 8 fraction bits: each channel is (256 Y + weighted chroma + 128) >> 8.
 constexpr int32_t kCrToR = 359;  // 1.402
 constexpr int32_t kCbToG = 88;   // 0.344
 constexpr int32_t kCrToG = 183;  // 0.714
 constexpr int32_t kCbToB = 454;  // 1.772
+
+// 256 Y, and 256 times a chroma value, come out of the shift whole. Taking them out first leaves
+// remainders that fit 16 bits, so a vector register holds twice the pixels, and the results are
+// the same: G is Y - Cr + (73 Cr - 88 Cb + 128) >> 8, and so on.
+constexpr int32_t kCrToRBeyondWhole = kCrToR - 256;
+constexpr int32_t kCbToBBeyondWhole = kCbToB - 256;
+constexpr int32_t kCrToGShortOfWhole = 256 - kCrToG;
 
 inline uint8_t clampByte(int32_t v) { return static_cast<uint8_t>(std::min(std::max(v, 0), 255)); }
 
@@ -101,12 +108,15 @@ void JpegDecoder::convertToRgb() {
             const int32_t n = std::min(kStretch, s_.imageWidth - x0);
             uint8_t r[kStretch], g[kStretch], b[kStretch];
             for (int32_t i = 0; i < n; ++i) {
-                const int32_t luma = 256 * rowY[x0 + i];
-                const int32_t blue = rowCb[x0 + i] - 128;
-                const int32_t red = rowCr[x0 + i] - 128;
-                r[i] = clampByte((luma + kCrToR * red + 128) >> 8);
-                g[i] = clampByte((luma - kCbToG * blue - kCrToG * red + 128) >> 8);
-                b[i] = clampByte((luma + kCbToB * blue + 128) >> 8);
+                const int16_t luma = rowY[x0 + i];
+                const int16_t blue = static_cast<int16_t>(rowCb[x0 + i] - 128);
+                const int16_t red = static_cast<int16_t>(rowCr[x0 + i] - 128);
+                const int16_t redPart = static_cast<int16_t>(kCrToRBeyondWhole * red + 128);
+                const int16_t greenPart = static_cast<int16_t>(kCrToGShortOfWhole * red - kCbToG * blue + 128);
+                const int16_t bluePart = static_cast<int16_t>(kCbToBBeyondWhole * blue + 128);
+                r[i] = clampByte(luma + red + (redPart >> 8));
+                g[i] = clampByte(luma - red + (greenPart >> 8));
+                b[i] = clampByte(luma + blue + (bluePart >> 8));
             }
             const int32_t grouped = interleaveGroups(r, g, b, n, out);
             out += 3 * grouped;
