@@ -42,20 +42,22 @@ namespace {
 // and the integer sits in the low mantissa bits. This keeps the rounding inline: a call to the
 // maths library per sample costs more than the rest of the output stage.
 constexpr float kRoundingBias = 12582912.0f;
-constexpr float kBiasedMin = kRoundingBias - 32768.0f;
-constexpr float kBiasedMax = kRoundingBias + 32767.0f;
+constexpr std::int32_t kBiasBits = std::bit_cast<std::int32_t>(kRoundingBias);
+constexpr std::int32_t kBiasedMinBits = kBiasBits - 32768;
+constexpr std::int32_t kBiasedMaxBits = kBiasBits + 32767;
 
 }  // namespace
 
 std::int16_t convertSample(float value) {
     // The mixer leaves one voice at half scale; the output stage doubles and clips. Clipping after
-    // the bias gives the same result, since rounding keeps order, and leaves no branch before the
-    // addition, so the loop below vectorises. bit_cast reads the sum as a stored float, rounded to
-    // float even where the FPU adds in extended precision.
-    float biased = 2.0f * value + kRoundingBias;
-    biased = biased < kBiasedMin ? kBiasedMin : biased;
-    biased = biased > kBiasedMax ? kBiasedMax : biased;
-    return static_cast<std::int16_t>(std::bit_cast<std::int32_t>(biased) - std::bit_cast<std::int32_t>(kRoundingBias));
+    // the rounding gives the same result, since rounding keeps order. It works on the bits:
+    // positive floats order like their bit patterns, and a negative sum's pattern is a negative
+    // integer, below the lower limit. bit_cast reads the sum as a stored float, rounded to float
+    // even where the FPU adds in extended precision. Without branches the loop below vectorises.
+    std::int32_t bits = std::bit_cast<std::int32_t>(2.0f * value + kRoundingBias);
+    bits = bits < kBiasedMinBits ? kBiasedMinBits : bits;
+    bits = bits > kBiasedMaxBits ? kBiasedMaxBits : bits;
+    return static_cast<std::int16_t>(bits - kBiasBits);
 }
 
 void convertTo16Bit(const float* in, std::int16_t* out, int sampleCount) {
