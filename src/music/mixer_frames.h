@@ -6,7 +6,9 @@
 //   s = d0 + (d1 - d0) * f,  out.left += s * left,  out.right += s * right
 // with d0, d1 the two samples around the position and f the upper 16 bits of its fraction / 65536.
 // The loops below keep that arithmetic per frame exactly; they only arrange it so that the compiler
-// can work on four frames at once.
+// can work on four frames at once. The loops over the frames of a block are marked not to be
+// unrolled: kept as loops, they are vectorised whole (one vector operation per step), while
+// unrolled early they are pieced together less well and run about a third slower.
 #include "music/mixer.h"
 
 #include <bit>
@@ -64,6 +66,7 @@ public:
     void next(float (&s)[kBlockFrames]) {
         // A braced list is evaluated left to right: the pairs of frames 0, 1, 2, 3.
         const std::uint32_t pairs[kBlockFrames] = {nextPair(), nextPair(), nextPair(), nextPair()};
+#pragma GCC unroll 1
         for (int k = 0; k < kBlockFrames; ++k) {
             s[k] = interpolate(first(pairs[k]), second(pairs[k]), fractions_[k] >> kInterpolationShift);
             fractions_[k] += fractionStep_;
@@ -100,6 +103,7 @@ inline void mixSteadyFrames(const std::int16_t* data, float* out, int frames, st
     for (; n >= kBlockFrames; n -= kBlockFrames) {
         float s[kBlockFrames];
         reader.next(s);
+#pragma GCC unroll 1
         for (int k = 0; k < kBlockFrames; ++k) {
             out[2 * k] += s[k] * g.left;
             out[2 * k + 1] += s[k] * g.right;
@@ -119,6 +123,7 @@ inline void mixRampFrames(const std::int16_t* data, float* out, int frames, std:
     for (; n >= kBlockFrames; n -= kBlockFrames) {
         float s[kBlockFrames];
         reader.next(s);
+#pragma GCC unroll 1
         for (int k = 0; k < kBlockFrames; ++k) {
             out[2 * k] += s[k] * ramp.left;
             out[2 * k + 1] += s[k] * ramp.right;
