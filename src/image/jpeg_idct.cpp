@@ -75,14 +75,16 @@ void transformRow(int32_t* row) {
 
 // All eight columns at once, so the compiler can run the columns side by side in vector
 // registers. A column without AC terms takes the short cut value instead of the full result
-// (they agree unless the arithmetic wraps, where the short cut is what counts).
+// (they agree unless the arithmetic wraps, where the short cut is what counts). The results stay
+// 32-bit until the columns are done: narrowing them to bytes inside the loop takes instructions
+// that plain SSE2 lacks, and would keep the loop from being vectorised at all.
 void transformColumns(const int32_t* block, uint8_t* dest, int32_t stride) {
-    uint8_t out[8][8];
+    u32 out[8][8];
     for (int c = 0; c < 8; ++c) {
         u32 b[8];
         for (int i = 0; i < 8; ++i) b[i] = static_cast<u32>(block[8 * i + c]);
         const bool dcOnly = (b[1] | b[2] | b[3] | b[4] | b[5] | b[6] | b[7]) == 0;
-        const uint8_t flat = clampSample(asr(b[0] + 32, 6) + 128);
+        const u32 flat = asr(b[0] + 32, 6) + 128;
 
         u32 x0 = (b[0] + 32) << 8, x1 = b[4] << 8, x2 = b[6], x3 = b[2];
         u32 x4 = b[1], x5 = b[7], x6 = b[5], x7 = b[3], x8;
@@ -112,10 +114,10 @@ void transformColumns(const int32_t* block, uint8_t* dest, int32_t stride) {
         x4 = asr(kHalfSqrt2 * (x4 - x5) + 128, 8);
 
         const u32 t[8] = {x7 + x1, x3 + x2, x0 + x4, x8 + x6, x8 - x6, x0 - x4, x3 - x2, x7 - x1};
-        for (int i = 0; i < 8; ++i) out[i][c] = dcOnly ? flat : clampSample(asr(t[i], 14) + 128);
+        for (int i = 0; i < 8; ++i) out[i][c] = dcOnly ? flat : asr(t[i], 14) + 128;
     }
     for (int i = 0; i < 8; ++i) {
-        for (int c = 0; c < 8; ++c) dest[static_cast<std::ptrdiff_t>(i) * stride + c] = out[i][c];
+        for (int c = 0; c < 8; ++c) dest[static_cast<std::ptrdiff_t>(i) * stride + c] = clampSample(out[i][c]);
     }
 }
 
