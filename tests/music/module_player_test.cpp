@@ -22,6 +22,8 @@ TEST(OutputStage, DoublesRoundsHalfToEvenAndClips) {
         {16383.75f, 32767}, {20000.0f, 32767}, {-0.25f, 0},      {0.75f, 2},           {1.25f, 2},
         {1.75f, 4},         {-1.25f, -2},      {-16384.0f, -32768}, {-16384.25f, -32768}, {-20000.0f, -32768},
         {100.2f, 200},      {0.0f, 0},
+        // Far outside the range the rounding bias itself would wrap: still clipped.
+        {-1.0e7f, -32768},  {1.0e7f, 32767},   {-1.0e30f, -32768}, {1.0e30f, 32767},
     };
     std::vector<float> in;
     for (const auto& c : cases) {
