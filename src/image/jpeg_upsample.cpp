@@ -16,14 +16,19 @@ static constexpr Taps kThird = {28, 109, -9, 0};
 static constexpr Taps kPairLeft = {-9, 111, 29, -3};
 static constexpr Taps kPairRight = {-3, 29, 111, -9};
 
-inline uint8_t filtered(int32_t v) {
-    v = (v + 64) >> 7;
-    return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
-}
+// A weighted sum of samples lies in -3060..35700 for every set of taps, so with 64 for rounding
+// and an offset of 32 x 128 it lies in 0..65535. Unsigned 16 bits hold it exactly, which lets
+// the compiler work on eight samples per vector register instead of four; the offset comes off
+// again after the shift.
+constexpr int32_t kRounding = 64;
+constexpr int32_t kOffsetSteps = 32;
+constexpr int32_t kOffset = kOffsetSteps * 128;
 
-// One output sample from inputs s0..s3 (unused taps are 0).
+// One output sample from inputs s0..s3 (unused taps are 0): clamp((sum + 64) >> 7).
 inline uint8_t apply(const Taps& t, int32_t s0, int32_t s1, int32_t s2, int32_t s3) {
-    return filtered(t.w0 * s0 + t.w1 * s1 + t.w2 * s2 + t.w3 * s3);
+    const uint16_t sum = static_cast<uint16_t>(t.w0 * s0 + t.w1 * s1 + t.w2 * s2 + t.w3 * s3 + kRounding + kOffset);
+    const int32_t v = (sum >> 7) - kOffsetSteps;
+    return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
 // The run in outputs order: first, second, third from s0, s1, s2; the inner pairs from
