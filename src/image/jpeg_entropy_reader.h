@@ -29,10 +29,11 @@ constexpr int32_t kShortCodeEntries = 1 << kShortCodeBits;
 void shortCodeTable(const HuffEntry* table, HuffEntry* shortCodes);
 
 // A short code together with its value bits, when both fit the prefix (for size 1..15).
+// `bits` comes first: the next lookup waits for it, and in the low byte it is read without a shift.
 struct ShortValue {
-    int16_t value;  // the coefficient, EXTEND applied
     uint8_t bits;   // code length plus value size; 0 when this prefix holds no such pair
     uint8_t step;   // AC: run of zeros plus one, how far the coefficient position moves
+    int16_t value;  // the coefficient, EXTEND applied
 };
 void shortValueTable(const HuffEntry* shortCodes, ShortValue* shortValues);
 

@@ -140,8 +140,8 @@ void shortValueTable(const HuffEntry* shortCodes, ShortValue* shortValues) {
         if (e.length == 0 || size == 0 || e.length + size > kShortCodeBits) continue;
         const int32_t v = (prefix >> (kShortCodeBits - e.length - size)) & ((1 << size) - 1);
         const int32_t value = v < (1 << (size - 1)) ? v - (1 << size) + 1 : v;
-        shortValues[prefix] = ShortValue{static_cast<int16_t>(value), static_cast<uint8_t>(e.length + size),
-                                         static_cast<uint8_t>((e.symbol >> 4) + 1)};
+        shortValues[prefix] = ShortValue{static_cast<uint8_t>(e.length + size), static_cast<uint8_t>((e.symbol >> 4) + 1),
+                                         static_cast<int16_t>(value)};
     }
 }
 
