@@ -11,8 +11,10 @@
 
 #include <cstdint>
 
+// The unread bits sit at the top of the reservoir: the next code is then one constant shift
+// away, and working out where it starts does not wait for the bit count.
 struct BitState {
-    uint64_t buffer;    // the unread bits are the low `count` bits, oldest first
+    uint64_t buffer;    // the unread bits are the top `count` bits, oldest first; the rest are 0
     int32_t count;
     const uint8_t* pos;  // the input cursor, kept here so it can live in registers
     int32_t remaining;
@@ -54,7 +56,7 @@ public:
     uint32_t getBits(int32_t n) {
         ensure(n);
         const uint32_t v = peek(n);
-        bits_.count -= n;
+        consume(n);
         return v;
     }
     // The next `n` bits (n <= 16) with at least 16 bits buffered, so that up to 16 of them can
@@ -63,9 +65,12 @@ public:
         ensure(16);
         return peek(n);
     }
-    void consume(int32_t n) { bits_.count -= n; }
+    void consume(int32_t n) {
+        bits_.buffer <<= n;
+        bits_.count -= n;
+    }
     // Drops the rest of a partly read byte.
-    void alignToByte() { bits_.count &= ~7; }
+    void alignToByte() { consume(bits_.count & 7); }
 
     // One Huffman-coded value with the EXTEND step; the symbol goes to `symbol`. `shortCodes`
     // holds the entries of `table` for codes of up to kShortCodeBits bits (see shortCodeTable).
@@ -78,7 +83,7 @@ public:
             symbol = 0;
             return 0;
         }
-        bits_.count -= e.length;
+        consume(e.length);
         symbol = e.symbol;
         const int32_t size = e.symbol & 15;
         if (size == 0) return 0;
@@ -98,7 +103,7 @@ private:
     static constexpr int32_t kRoomForAByte = 56;
 
     uint32_t peek(int32_t n) const {
-        return static_cast<uint32_t>(bits_.buffer >> (bits_.count - n)) & ((1u << n) - 1);
+        return static_cast<uint32_t>(bits_.buffer >> (64 - n));
     }
 
     void ensure(int32_t n) {
@@ -117,7 +122,7 @@ private:
             }
             ++bits_.pos;
             --bits_.remaining;
-            bits_.buffer = bits_.buffer << 8 | b;
+            bits_.buffer |= uint64_t{b} << (kRoomForAByte - bits_.count);
             bits_.count += 8;
         }
     }

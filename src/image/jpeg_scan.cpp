@@ -89,7 +89,7 @@ void decodeBlock(EntropyReader& reader, const ComponentTables& t, JpegComponent&
 // restart check can read it; anything else after 0xFF is a syntax error.
 BitState refillExact(BitState bits, int32_t n, JpegResult& status) {
     auto shiftIn = [&bits](uint8_t byte) {
-        bits.buffer = bits.buffer << 8 | byte;
+        bits.buffer |= uint64_t{byte} << (56 - bits.count);  // only called with fewer than 16 bits
         bits.count += 8;
     };
     auto take = [&bits] {
