@@ -1,6 +1,7 @@
 #include "fx/ripple.h"
 
 #include "fx/vector_font.h"
+#include "fx/scroller_fixture.h"
 #include "render/gl.h"
 #include "render/gl_entry_points.h"
 #include "render/shader_program.h"
@@ -170,23 +171,10 @@ struct SplatState {
     }
 };
 
-class RippleSplatTest : public RippleTest {
+class RippleSplatTest : public WithTextScroller<RippleTest> {
 protected:
-    static void SetUpTestSuite() {
-        GLTest::SetUpTestSuite();
-        scroller_ = createTextScroller(device());
-    }
-    static void TearDownTestSuite() {
-        delete scroller_;
-        scroller_ = nullptr;
-        GLTest::TearDownTestSuite();
-    }
     static const Glyph& glyph(char c) { return scroller_->glyphs[static_cast<unsigned char>(c)]; }
-
-    static TextScroller* scroller_;
 };
-
-TextScroller* RippleSplatTest::scroller_ = nullptr;
 
 TEST_F(RippleSplatTest, EmptyQueueTouchesNoState) {
     ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);

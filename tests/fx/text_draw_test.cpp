@@ -2,6 +2,7 @@
 #include "fx/ripple.h"
 #include "fx/text_scroller.h"
 #include "fx/vector_font.h"
+#include "fx/scroller_fixture.h"
 #include "render/gl.h"
 #include "render/gl_entry_points.h"
 #include "render/shader_program.h"
@@ -15,21 +16,7 @@
 
 namespace {
 
-class TextDrawTest : public GLTest {
-protected:
-    static void SetUpTestSuite() {
-        GLTest::SetUpTestSuite();
-        scroller_ = createTextScroller(device());
-    }
-    static void TearDownTestSuite() {
-        delete scroller_;
-        scroller_ = nullptr;
-        GLTest::TearDownTestSuite();
-    }
-    static TextScroller* scroller_;
-};
-
-TextScroller* TextDrawTest::scroller_ = nullptr;
+using TextDrawTest = WithTextScroller<GLTest>;
 
 TEST_F(TextDrawTest, AtlasTextureAndProgramExist) {
     EXPECT_NE(scroller_->textProgram, 0u);
