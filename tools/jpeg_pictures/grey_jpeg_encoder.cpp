@@ -101,7 +101,7 @@ void blockSymbols(const Block& block, int32_t previousDc, EmitDc&& emitDc, EmitA
 }
 
 // A Huffman table in the form of a DHT segment: code counts per length and the symbols.
-struct HuffmanSpec {
+struct HuffmanTable {
     std::array<uint8_t, 16> counts{};
     std::vector<uint8_t> symbols;
     std::array<uint16_t, 256> code{};
@@ -110,7 +110,7 @@ struct HuffmanSpec {
 
 // Optimal code lengths limited to 16 bits. A reserved extra symbol keeps the all-ones code
 // unused. Ties go to the higher symbol number, so the result is deterministic.
-HuffmanSpec buildHuffman(const std::array<int64_t, 256>& frequency) {
+HuffmanTable buildHuffman(const std::array<int64_t, 256>& frequency) {
     constexpr int kReserved = 256;
     std::array<int64_t, 257> freq{};
     std::array<int, 257> codeSize{}, others{};
@@ -152,24 +152,24 @@ HuffmanSpec buildHuffman(const std::array<int64_t, 256>& frequency) {
     while (bits[longest] == 0) --longest;
     bits[longest] -= 1;  // drop the reserved symbol
 
-    HuffmanSpec spec;
-    for (int i = 1; i <= 16; ++i) spec.counts[i - 1] = static_cast<uint8_t>(bits[i]);
+    HuffmanTable huffman;
+    for (int i = 1; i <= 16; ++i) huffman.counts[i - 1] = static_cast<uint8_t>(bits[i]);
     for (int size = 1; size <= 32; ++size) {
         for (int i = 0; i < 256; ++i) {
-            if (codeSize[i] == size) spec.symbols.push_back(static_cast<uint8_t>(i));
+            if (codeSize[i] == size) huffman.symbols.push_back(static_cast<uint8_t>(i));
         }
     }
     // Canonical codes in symbol order, shortest first.
     uint16_t code = 0;
     size_t next = 0;
     for (int len = 1; len <= 16; ++len) {
-        for (int n = 0; n < spec.counts[len - 1]; ++n, ++next) {
-            spec.code[spec.symbols[next]] = code++;
-            spec.length[spec.symbols[next]] = static_cast<uint8_t>(len);
+        for (int n = 0; n < huffman.counts[len - 1]; ++n, ++next) {
+            huffman.code[huffman.symbols[next]] = code++;
+            huffman.length[huffman.symbols[next]] = static_cast<uint8_t>(len);
         }
         code <<= 1;
     }
-    return spec;
+    return huffman;
 }
 
 class BitWriter {
@@ -214,10 +214,10 @@ void putSegment(std::vector<uint8_t>& out, uint8_t marker, const std::vector<uin
     out.insert(out.end(), payload.begin(), payload.end());
 }
 
-void appendTable(std::vector<uint8_t>& payload, uint8_t classAndId, const HuffmanSpec& spec) {
+void appendTable(std::vector<uint8_t>& payload, uint8_t classAndId, const HuffmanTable& huffman) {
     payload.push_back(classAndId);
-    payload.insert(payload.end(), spec.counts.begin(), spec.counts.end());
-    payload.insert(payload.end(), spec.symbols.begin(), spec.symbols.end());
+    payload.insert(payload.end(), huffman.counts.begin(), huffman.counts.end());
+    payload.insert(payload.end(), huffman.symbols.begin(), huffman.symbols.end());
 }
 
 }  // namespace
@@ -240,8 +240,8 @@ std::vector<uint8_t> encodeGreyJpeg(const GreyPicture& picture, const std::strin
         auto countAc = [&](uint8_t symbol, int32_t, int) { ++acFrequency[symbol]; };
         blockSymbols(blocks[i], previousDc(i), countDc, countAc);
     }
-    const HuffmanSpec dcTable = buildHuffman(dcFrequency);
-    const HuffmanSpec acTable = buildHuffman(acFrequency);
+    const HuffmanTable dcTable = buildHuffman(dcFrequency);
+    const HuffmanTable acTable = buildHuffman(acFrequency);
 
     std::vector<uint8_t> out;
     putMarker(out, 0xD8);  // SOI
@@ -274,7 +274,7 @@ std::vector<uint8_t> encodeGreyJpeg(const GreyPicture& picture, const std::strin
             writer.align();
             putMarker(out, static_cast<uint8_t>(0xD0 + ((i / blocksX - 1) & 7)));
         }
-        auto writeWith = [&](const HuffmanSpec& table) {
+        auto writeWith = [&](const HuffmanTable& table) {
             return [&writer, &table](uint8_t symbol, int32_t value, int size) {
                 writer.put(table.code[symbol], table.length[symbol]);
                 if (size == 0) return;
