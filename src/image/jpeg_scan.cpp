@@ -3,6 +3,7 @@
 #include "image/jpeg_entropy_reader.h"
 #include "image/jpeg_idct.h"
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -15,6 +16,14 @@ static constexpr uint8_t kZigzag[64] = {
     35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
     58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
 };
+
+// Bit r set when one of the coefficients 0..k in coded order lies in row r.
+constexpr auto kRowsUpTo = [] {
+    std::array<uint8_t, 64> rows{};
+    uint8_t seen = 0;
+    for (int k = 0; k < 64; ++k) rows[k] = seen |= static_cast<uint8_t>(1u << (kZigzag[k] >> 3));
+    return rows;
+}();
 
 constexpr uint8_t kMarkerPrefix = 0xFF;
 constexpr uint8_t kStuffedZero = 0x00;
@@ -36,8 +45,9 @@ struct ComponentTables {
     const uint8_t* quant;
 };
 
-// `block` is all zero on entry and is left so; only the rows that received coefficients need
-// clearing afterwards.
+// `block` is all zero on entry and is left so. The rows that can hold coefficients follow from
+// the last position decoded, so only those are transformed as rows and cleared afterwards,
+// without bookkeeping per coefficient.
 void decodeBlock(EntropyReader& reader, const ComponentTables& t, JpegComponent& c, int32_t* block, uint8_t* dest) {
     int32_t symbol = 0;
 
@@ -54,8 +64,8 @@ void decodeBlock(EntropyReader& reader, const ComponentTables& t, JpegComponent&
     c.dcPredictor = static_cast<int32_t>(dc);
     block[0] = static_cast<int32_t>(dc * t.quant[0]);
 
-    uint32_t rowsWithCoefficients = 1;
-    for (int32_t k = 0; k < 63;) {
+    int32_t k = 0;
+    while (k < 63) {
         // Most coefficients are a short code with a short value: both from one small lookup.
         const ShortValue shortValue = t.acValues[reader.peekWithin16(kShortCodeBits)];
         if (shortValue.bits != 0) {
@@ -64,7 +74,6 @@ void decodeBlock(EntropyReader& reader, const ComponentTables& t, JpegComponent&
             if (k > 63) return reader.fail(JpegResult::SyntaxError);
             const int position = kZigzag[k];
             block[position] = static_cast<int32_t>(static_cast<uint32_t>(int32_t{shortValue.value}) * t.quant[k]);
-            rowsWithCoefficients |= 1u << (position >> 3);
             continue;
         }
         const int32_t v = reader.decodeValue(t.acShort, t.ac, symbol);
@@ -74,8 +83,8 @@ void decodeBlock(EntropyReader& reader, const ComponentTables& t, JpegComponent&
         if (k > 63) return reader.fail(JpegResult::SyntaxError);
         const int position = kZigzag[k];
         block[position] = static_cast<int32_t>(static_cast<uint32_t>(v) * t.quant[k]);
-        rowsWithCoefficients |= 1u << (position >> 3);
     }
+    const uint32_t rowsWithCoefficients = kRowsUpTo[k];
     inverseTransformBlock(block, dest, c.stride, rowsWithCoefficients);
     for (int row = 0; row < 8; ++row) {
         if (rowsWithCoefficients & (1u << row)) std::memset(block + 8 * row, 0, 8 * sizeof(int32_t));
