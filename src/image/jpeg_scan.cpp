@@ -2,20 +2,13 @@
 #include "image/jpeg_decoder.h"
 #include "image/jpeg_entropy_reader.h"
 #include "image/jpeg_idct.h"
+#include "image/jpeg_zigzag.h"
 
 #include <array>
 #include <cstddef>
 #include <cstring>
 
 namespace {
-
-// Row-major position of the k-th coefficient in coded order.
-static constexpr uint8_t kZigzag[64] = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-    12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-    35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-    58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
-};
 
 // Bit r set when one of the coefficients 0..k in coded order lies in row r.
 constexpr auto kRowsUpTo = [] {
