@@ -113,8 +113,11 @@ void JpegDecoder::readFrameHeader() {
         c.id = fields.id;
         c.samplingX = fields.sampling >> 4;
         c.samplingY = fields.sampling & 15;
-        if (c.samplingX == 0 || c.samplingY == 0) return fail(JpegResult::SyntaxError);
-        if (!isPowerOfTwo(c.samplingX) || !isPowerOfTwo(c.samplingY)) return fail(JpegResult::Unsupported);
+        // The horizontal factor is judged completely before the vertical one.
+        for (const int32_t factor : {c.samplingX, c.samplingY}) {
+            if (factor == 0) return fail(JpegResult::SyntaxError);
+            if (!isPowerOfTwo(factor)) return fail(JpegResult::Unsupported);
+        }
         c.quantTable = fields.quantTable;
         if (c.quantTable > 3) return fail(JpegResult::SyntaxError);
         in.skip(kFrameComponentBytes);
@@ -222,10 +225,11 @@ void JpegDecoder::readRestartInterval() {
 void JpegDecoder::readScanHeader() {
     JpegInput& in = s_.input;
     if (!readSegmentLength()) return;
-    // The scan decodes into the planes of the frame header.
-    if (s_.componentCount == 0) return fail(JpegResult::SyntaxError);
     if (in.segmentRemaining < 4 + kScanComponentBytes * s_.componentCount) return fail(JpegResult::SyntaxError);
     if (in.peek() != s_.componentCount) return fail(JpegResult::Unsupported);
+    // The scan decodes into the planes of the frame header: without one, its MCU count of zero
+    // would never be reached.
+    if (s_.componentCount == 0) return fail(JpegResult::SyntaxError);
     in.skip(1);
     for (int i = 0; i < s_.componentCount; ++i) {
         const ScanComponentFields fields{in.peek(0), in.peek(1)};

@@ -123,6 +123,11 @@ std::vector<ResultCase> resultCases() {
          JpegResult::SyntaxError},
         {"sampling factor 3", withFrame([](JpegFixture& f) { f.frame(8, 8, {{1, 0x31, 0}}); }),
          JpegResult::Unsupported},
+        // The horizontal factor is judged before the vertical one is looked at.
+        {"horizontal factor 3, vertical 0", withFrame([](JpegFixture& f) { f.frame(8, 8, {{1, 0x30, 0}}); }),
+         JpegResult::Unsupported},
+        {"horizontal factor 0, vertical 3", withFrame([](JpegFixture& f) { f.frame(8, 8, {{1, 0x03, 0}}); }),
+         JpegResult::SyntaxError},
         {"frame names quantisation table 4", withFrame([](JpegFixture& f) { f.frame(8, 8, {{1, 0x11, 4}}); }),
          JpegResult::SyntaxError},
         {"frame header under 9 bytes", withFrame([](JpegFixture& f) { f.segment(0xC0, {8, 0, 8, 0, 8, 1, 1, 0x11}); }),
@@ -170,7 +175,11 @@ std::vector<ResultCase> resultCases() {
         {"restart interval under 2 bytes", JpegFixture().soi().segment(0xDD, {0}).bytes(), JpegResult::SyntaxError},
 
         // Scan header.
+        // Without a frame the component count is 0, which a scan of one component does not match.
         {"scan before any frame", JpegFixture().soi().standardTables().scanHeader(1).block(0).align().eoi().bytes(),
+         JpegResult::Unsupported},
+        {"scan of no components before any frame",
+         JpegFixture().soi().standardTables().segment(0xDA, {0, 0, 63, 0}).bits(0, 8).eoi().bytes(),
          JpegResult::SyntaxError},
         {"scan with a different component count", withScanHeader({3, 1, 0, 2, 0, 3, 0, 0, 63, 0}),
          JpegResult::Unsupported},
