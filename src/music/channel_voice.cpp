@@ -50,13 +50,18 @@ void startNote(Mixer& mixer, Channel& c, const Sample& s) {
     voice.rampFramesLeft = 0;
 }
 
+// Every source of panning (sample, envelope, 8xx, Pxy, the volume column) ends in the voice's one
+// final panning, and only here does it become the two outputs: 0 is full left, 255 full right.
+void setOutputTargets(Voice& voice) {
+    voice.targetLeft = (kTargetScale - voice.panning) * voice.volume / kTargetScale;
+    voice.targetRight = voice.panning * voice.volume / kTargetScale;
+}
+
 void updateVolume(const Module& m, const Channel& c, Voice& voice) {
     const double product = static_cast<double>(c.volume + c.volumeOffset) * c.volumeEnvelopeOutput *
                            c.fadeoutVolume * m.globalVolume;
-    const std::int32_t volume = static_cast<std::int32_t>(std::lround(product * kVolumeProductScale));
-    voice.volume = volume;
-    voice.targetLeft = voice.panning * volume / kTargetScale;
-    voice.targetRight = (kTargetScale - voice.panning) * volume / kTargetScale;
+    voice.volume = static_cast<std::int32_t>(std::lround(product * kVolumeProductScale));
+    setOutputTargets(voice);
 }
 
 // The panning envelope swings the panning less the nearer it already sits to an edge.
@@ -65,8 +70,7 @@ void updatePanning(const Channel& c, Voice& voice) {
     const std::int32_t panning =
         std::clamp(c.panning + room * (c.panningEnvelopeOutput - kPanningEnvelopeCentre), 0, kMaxPanning);
     voice.panning = panning;
-    voice.targetLeft = voice.volume * panning / kTargetScale;
-    voice.targetRight = (kTargetScale - panning) * voice.volume / kTargetScale;
+    setOutputTargets(voice);
 }
 
 void updateFrequency(const Module& m, const Mixer& mixer, const Channel& c, Voice& voice) {

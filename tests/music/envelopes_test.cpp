@@ -192,8 +192,8 @@ TEST(PanningEnvelope, SwingsThePanningByTheRoomToTheNearerEdge) {
         ASSERT_TRUE(played.loaded());
         played.tick();
         EXPECT_EQ(played.voice(0).panning, c.voicePanning) << int(c.panning) << " " << c.envelopeValue;
-        EXPECT_EQ(played.voice(0).targetLeft, 128 * c.voicePanning / 255);
-        EXPECT_EQ(played.voice(0).targetRight, (255 - c.voicePanning) * 128 / 255);
+        EXPECT_EQ(played.voice(0).targetLeft, (255 - c.voicePanning) * 128 / 255);
+        EXPECT_EQ(played.voice(0).targetRight, 128 * c.voicePanning / 255);
     }
 }
 

@@ -112,4 +112,25 @@ TEST(OfflineRender, SoundsExactlyLikeTheShowsPrefill) {
     stream.close();
 }
 
+TEST(OfflineRender, PanningZeroIsFullLeftAnd255FullRight) {
+    const struct {
+        std::uint8_t panning;
+        bool leftSounds, rightSounds;
+    } cases[] = {{0, true, false}, {255, false, true}};
+    for (const auto& c : cases) {
+        xm::Module song = twoPositionSong();
+        song.instruments[0].samples[0].panning = c.panning;
+        RenderedSong s(song);
+        std::vector<std::int16_t> chunk(2 * kChunkFrames);
+        s.render->renderChunk(chunk.data());
+        bool left = false, right = false;
+        for (int i = 0; i < kChunkFrames; ++i) {
+            left = left || chunk[2 * i] != 0;
+            right = right || chunk[2 * i + 1] != 0;
+        }
+        EXPECT_EQ(left, c.leftSounds) << int(c.panning);
+        EXPECT_EQ(right, c.rightSounds) << int(c.panning);
+    }
+}
+
 }  // namespace

@@ -41,7 +41,7 @@ struct Draft {
     std::size_t loopLength = 0;
     bool dither = false;
     std::uint8_t volume = 64;
-    std::uint8_t panning = 128;
+    std::uint8_t panning = 127;  // 0 full left, 255 full right; the mix is balanced a step left of 128
 };
 
 // Relative note and finetune that make note C-4 sound at middle C (pitched samples) or play an
@@ -141,7 +141,7 @@ xm::Instrument arp() {
     synth::fadeEdges(d.signal, 24, 400);
     d.dither = true;
     d.volume = 32;
-    d.panning = 112;
+    d.panning = 143;
     return instrument(std::move(d), "arp pluck", 102);
 }
 
@@ -251,7 +251,7 @@ xm::Instrument bell() {
     synth::fadeEdges(d.signal, 0, 2000);
     d.dither = true;
     d.volume = 36;
-    d.panning = 92;
+    d.panning = 163;
     return instrument(std::move(d), "bell", 118);
 }
 
@@ -275,7 +275,7 @@ xm::Instrument pluck() {
     synth::fadeEdges(d.signal, 0, 1500);
     d.dither = true;
     d.volume = 56;
-    d.panning = 160;
+    d.panning = 95;
     return instrument(std::move(d), "pluck", 119);
 }
 
@@ -353,7 +353,7 @@ xm::Instrument rim() {
     }
     synth::fadeEdges(d.signal, 4, 300);
     d.volume = 44;
-    d.panning = 118;
+    d.panning = 137;
     return instrument(std::move(d), "rim", 111);
 }
 
@@ -387,7 +387,7 @@ xm::Instrument shaker() {
     }
     synth::fadeEdges(d.signal, 0, 300);
     d.volume = 28;
-    d.panning = 96;
+    d.panning = 159;
     return instrument(std::move(d), "shaker", 113);
 }
 
@@ -413,7 +413,7 @@ xm::Instrument hat(const char* name, double seconds, double decayTime, std::uint
         d.signal[n] *= synth::decay(timeAt(n, d.sampleRate), decayTime) * std::min(1.0, timeAt(n, d.sampleRate) / 0.0005);
     synth::fadeEdges(d.signal, 0, 200);
     d.volume = volume;
-    d.panning = 150;
+    d.panning = 105;
     return instrument(std::move(d), name, seed);
 }
 
@@ -430,7 +430,7 @@ xm::Instrument crash() {
     for (std::size_t n = 0; n < d.signal.size(); ++n) d.signal[n] *= std::min(1.0, timeAt(n, d.sampleRate) / 0.001);
     synth::fadeEdges(d.signal, 0, 4000);
     d.volume = 24;
-    d.panning = 140;
+    d.panning = 115;
     return instrument(std::move(d), "crash", 105);
 }
 
@@ -441,7 +441,7 @@ xm::Instrument reverseCymbal() {
     synth::reverse(d.signal);
     synth::fadeEdges(d.signal, 2000, 120);
     d.volume = 30;
-    d.panning = 116;
+    d.panning = 139;
     return instrument(std::move(d), "reverse cymbal", 120);
 }
 
