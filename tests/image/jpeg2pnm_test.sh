@@ -1,5 +1,6 @@
 #!/bin/sh
-# jpeg2pnm writes PGM for grey and PPM for colour, prints the result's name, and exits 0 only on Ok.
+# jpeg2pnm writes PGM for grey and PPM for colour (to a file or standard output), prints the result's
+# name, exits 0 only on Ok, and keeps the conventions every tool keeps.
 # usage: jpeg2pnm_test.sh <jpeg2pnm> <grey.jpg, 256 x 256>
 set -u
 tool=$1
@@ -35,5 +36,31 @@ printf 'not a jpeg' > "$work/text.jpg"
 out=$("$tool" "$work/text.jpg" "$work/text.pnm")
 [ $? -ne 0 ] || fail "text file: exit 0"
 [ "$out" = "NotJpeg" ] || fail "text file printed '$out'"
+
+# '-' writes the image to standard output; the result's name then goes to standard error.
+"$tool" "$grey" - >"$work/piped.pnm" 2>"$work/err" || fail "grey picture to standard output: exit $?"
+cmp -s "$work/grey.pnm" "$work/piped.pnm" || fail "the image on standard output differs from the file"
+[ "$(cat "$work/err")" = "Ok" ] || fail "with '-' the result's name belongs on standard error, got '$(cat "$work/err")'"
+
+# Command-line conventions: the exit code, and the one stream the text goes to (the other stays empty).
+while read -r code stream args; do
+  eval "set -- $args"
+  "$tool" "$@" >"$work/out" 2>"$work/err"
+  got=$?
+  [ "$got" -eq "$code" ] || fail "jpeg2pnm $args: exit $got, expected $code"
+  quiet=$([ "$stream" = out ] && echo err || echo out)
+  [ -s "$work/$stream" ] || fail "jpeg2pnm $args: nothing on std$stream"
+  [ ! -s "$work/$quiet" ] || fail "jpeg2pnm $args: unexpected std$quiet: $(cat "$work/$quiet")"
+done <<CASES
+0 out --help
+0 out -h
+0 out --version
+2 err
+2 err "$grey"
+2 err --bogus "$grey" "$work/x.pnm"
+2 err "$grey" "$work/x.pnm" extra
+1 err "$work/missing.jpg" "$work/x.pnm"
+CASES
+"$tool" --version | grep -Eq '^jpeg2pnm [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version is not 'jpeg2pnm X.Y.Z'"
 
 exit $status

@@ -1,5 +1,6 @@
 #!/bin/sh
-# xm2wav from the command line: the WAV it writes, --info, --rows, and the one-line error.
+# xm2wav from the command line: the WAV it writes (to a file or a pipe), --info, --rows, the one-line
+# error, and the conventions every tool keeps.
 # usage: xm2wav_cli_test.sh <xm2wav> <module.xm>
 set -u
 xm2wav=$1
@@ -30,4 +31,37 @@ frames=$((($(wc -c <"$work/pass.wav") - 44) / 4))
 expected=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 44100 + 0.5 }')
 [ $((frames - expected)) -le 1 ] && [ $((expected - frames)) -le 1 ] ||
   fail "one pass of $seconds s should be $expected frames, the WAV has $frames"
+# '-' writes to standard output: the header must carry the sizes before any frame, since a pipe
+# cannot seek back. What comes through a pipe equals the file, byte for byte.
+"$xm2wav" --seconds 1 "$module" - | cat >"$work/one-piped.wav" || fail "--seconds 1 to a pipe failed"
+cmp -s "$work/one.wav" "$work/one-piped.wav" || fail "one second through a pipe differs from the file"
+"$xm2wav" "$module" - | cat >"$work/pass-piped.wav" || fail "one pass to a pipe failed"
+cmp -s "$work/pass.wav" "$work/pass-piped.wav" || fail "one pass through a pipe differs from the file"
+if command -v sox >/dev/null 2>&1; then
+  length=$("$xm2wav" --seconds 1 "$module" - | sox -t wav - -n stat 2>&1 | sed -n 's/^Length (seconds): *//p')
+  [ "$length" = 1.000000 ] || fail "sox reads the piped WAV as '$length' s long"
+fi
+
+# Command-line conventions: the exit code, and the one stream the text goes to (the other stays empty).
+while read -r code stream args; do
+  eval "set -- $args"
+  "$xm2wav" "$@" >"$work/out" 2>"$work/err"
+  got=$?
+  [ "$got" -eq "$code" ] || fail "xm2wav $args: exit $got, expected $code"
+  quiet=$([ "$stream" = out ] && echo err || echo out)
+  [ -s "$work/$stream" ] || fail "xm2wav $args: nothing on std$stream"
+  [ ! -s "$work/$quiet" ] || fail "xm2wav $args: unexpected std$quiet: $(cat "$work/$quiet")"
+done <<CASES
+0 out --help
+0 out -h
+0 out --version
+2 err
+2 err "$module"
+2 err --bogus "$module" "$work/x.wav"
+2 err --seconds -1 "$module" "$work/x.wav"
+2 err --seconds inf "$module" "$work/x.wav"
+2 err --info "$module" -
+1 err "$work/missing.xm" "$work/x.wav"
+CASES
+"$xm2wav" --version | grep -Eq '^xm2wav [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version is not 'xm2wav X.Y.Z'"
 echo "xm2wav command line: ok"

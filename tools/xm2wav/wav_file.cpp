@@ -20,21 +20,27 @@ void putU32(std::uint8_t* at, std::uint32_t v) {
     putU16(at + 2, static_cast<std::uint16_t>(v >> 16));
 }
 
-bool writeU32At(std::FILE* file, long offset, std::uint32_t value) {
-    std::uint8_t bytes[4];
-    putU32(bytes, value);
-    return std::fseek(file, offset, SEEK_SET) == 0 && std::fwrite(bytes, 1, 4, file) == 4;
+bool writeAt(std::FILE* file, long offset, const std::uint8_t* fourBytes) {
+    return std::fseek(file, offset, SEEK_SET) == 0 && std::fwrite(fourBytes, 1, 4, file) == 4;
+}
+
+void putSizes(std::uint8_t* header, std::uint32_t dataBytes) {
+    putU32(header + kRiffSizeOffset, kHeaderBytes - 8 + dataBytes);
+    putU32(header + kDataSizeOffset, dataBytes);
 }
 
 }  // namespace
 
 WavFile::~WavFile() {
-    if (file_ != nullptr) std::fclose(file_);
+    if (file_ != nullptr && ownsFile_) std::fclose(file_);
 }
 
-bool WavFile::open(const std::string& path, int sampleRate, int channels) {
-    file_ = std::fopen(path.c_str(), "wb");
+bool WavFile::open(const std::string& path, int sampleRate, int channels, std::int64_t frames) {
+    const bool toStandardOutput = path == "-";
+    if (toStandardOutput && frames == kLengthUnknown) return false;
+    file_ = toStandardOutput ? stdout : std::fopen(path.c_str(), "wb");
     if (file_ == nullptr) return false;
+    ownsFile_ = !toStandardOutput;
     channels_ = channels;
     const std::uint16_t blockAlign = static_cast<std::uint16_t>(channels * kBitsPerSample / 8);
     std::uint8_t header[kHeaderBytes] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
@@ -49,6 +55,10 @@ bool WavFile::open(const std::string& path, int sampleRate, int channels) {
     header[37] = 'a';
     header[38] = 't';
     header[39] = 'a';
+    if (frames != kLengthUnknown) {
+        declaredDataBytes_ = frames * blockAlign;
+        putSizes(header, static_cast<std::uint32_t>(declaredDataBytes_));
+    }
     ok_ = std::fwrite(header, 1, kHeaderBytes, file_) == kHeaderBytes;
     return ok_;
 }
@@ -65,9 +75,15 @@ bool WavFile::writeFrames(const std::int16_t* samples, int frames) {
 
 bool WavFile::close() {
     if (file_ == nullptr) return false;
-    ok_ = ok_ && writeU32At(file_, kRiffSizeOffset, kHeaderBytes - 8 + dataBytes_) &&
-          writeU32At(file_, kDataSizeOffset, dataBytes_);
-    ok_ = (std::fclose(file_) == 0) && ok_;
+    if (declaredDataBytes_ == kLengthUnknown) {
+        std::uint8_t sizes[kHeaderBytes] = {};
+        putSizes(sizes, dataBytes_);
+        ok_ = ok_ && writeAt(file_, kRiffSizeOffset, sizes + kRiffSizeOffset) &&
+              writeAt(file_, kDataSizeOffset, sizes + kDataSizeOffset);
+    } else {
+        ok_ = ok_ && declaredDataBytes_ == dataBytes_;
+    }
+    ok_ = (ownsFile_ ? std::fclose(file_) == 0 : std::fflush(file_) == 0) && ok_;
     file_ = nullptr;
     return ok_;
 }

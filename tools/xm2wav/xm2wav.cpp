@@ -1,7 +1,8 @@
-// xm2wav [--seconds S] [--info] [--rows FILE] in.xm out.wav
+// xm2wav [--seconds S] [--info] [--rows FILE] in.xm out.wav|-
 // Renders an XM module through the show's own player to a 16-bit stereo 44100 Hz WAV file.
 // Without --seconds it renders one pass of the song (at most 20 minutes).
 #include "offline_render.h"
+#include "tool_cli.h"
 #include "wav_file.h"
 
 #include "music/byte_cursor.h"
@@ -15,14 +16,14 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr std::int64_t kMaxPassFrames = std::int64_t{20} * 60 * kOutputSampleRate;
-constexpr int kUsageStatus = 2;
-constexpr int kFailureStatus = 1;
+constexpr const char* kStandardOutput = "-";
 
 struct Options {
     double seconds = -1.0;  // < 0: one pass of the song
@@ -32,32 +33,23 @@ struct Options {
     std::string outPath;
 };
 
-bool parseSeconds(const char* text, double& seconds) {
+std::string checkSeconds(std::string& text) {
     char* end = nullptr;
-    seconds = std::strtod(text, &end);
-    return end != text && *end == '\0' && std::isfinite(seconds) && seconds >= 0.0;
+    const double seconds = std::strtod(text.c_str(), &end);
+    const bool ok = end != text.c_str() && *end == '\0' && std::isfinite(seconds) && seconds >= 0.0;
+    return ok ? std::string() : "seconds must be a number, 0 or more: " + text;
 }
 
-bool parseArguments(int argc, char** argv, Options& options) {
-    std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--info") {
-            options.info = true;
-        } else if (arg == "--seconds" && i + 1 < argc) {
-            if (!parseSeconds(argv[++i], options.seconds)) return false;
-        } else if (arg == "--rows" && i + 1 < argc) {
-            options.rowsPath = argv[++i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return false;
-        } else {
-            positional.push_back(arg);
-        }
-    }
-    if (positional.size() != 2) return false;
-    options.inPath = positional[0];
-    options.outPath = positional[1];
-    return true;
+void describeOptions(CLI::App& app, Options& options) {
+    addVersionFlag(app);
+    app.add_option("--seconds", options.seconds, "render S seconds instead of one pass of the song")
+        ->type_name("S")
+        ->check(CLI::Validator(checkSeconds, "", "seconds"));
+    app.add_flag("--info", options.info, "print the module's header figures and the length of one pass");
+    app.add_option("--rows", options.rowsPath, "write the frame at which each row starts, one 'frame order row' a line")
+        ->type_name("FILE");
+    app.add_option("in", options.inPath, "the XM module")->required();
+    app.add_option("out", options.outPath, "the WAV file to write, - for standard output")->required();
 }
 
 bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
@@ -127,38 +119,47 @@ bool writeRows(const std::string& path, const OfflineRender& song, std::int64_t 
 
 int main(int argc, char** argv) {
     Options options;
-    if (!parseArguments(argc, argv, options)) {
-        std::fprintf(stderr, "usage: xm2wav [--seconds S] [--info] [--rows FILE] in.xm out.wav\n");
-        return kUsageStatus;
+    CLI::App app{"Renders an XM module through the show's own player to a 16-bit stereo 44100 Hz WAV file, "
+                 "one pass of the song unless --seconds is given.",
+                 "xm2wav"};
+    describeOptions(app, options);
+    if (const std::optional<int> exit = parseToolCli(app, argc, argv)) return *exit;
+    const bool toStandardOutput = options.outPath == kStandardOutput;
+    if (toStandardOutput && options.info) {
+        std::fprintf(stderr, "xm2wav: --info prints on standard output, where the WAV goes\n");
+        return kExitUsage;
     }
+
     std::vector<std::uint8_t> bytes;
     if (!readFile(options.inPath, bytes)) {
         std::fprintf(stderr, "xm2wav: cannot read %s\n", options.inPath.c_str());
-        return kFailureStatus;
+        return kExitFailure;
     }
     const std::unique_ptr<Module> module = loadSong(bytes);
     if (module == nullptr) {
         std::fprintf(stderr, "xm2wav: %s is not a loadable XM module\n", options.inPath.c_str());
-        return kFailureStatus;
+        return kExitFailure;
     }
 
-    WavFile wav;
-    if (!wav.open(options.outPath, kOutputSampleRate, 2)) {
-        std::fprintf(stderr, "xm2wav: cannot write %s\n", options.outPath.c_str());
-        return kFailureStatus;
-    }
-    const std::int64_t frameLimit =
+    std::int64_t frameLimit =
         options.seconds < 0 ? -1 : static_cast<std::int64_t>(std::llround(options.seconds * kOutputSampleRate));
+    // A pipe cannot seek back to the header, so its length is known before the first frame.
+    if (toStandardOutput && frameLimit < 0) frameLimit = measurePass(bytes);
+    WavFile wav;
+    if (!wav.open(options.outPath, kOutputSampleRate, 2, frameLimit < 0 ? WavFile::kLengthUnknown : frameLimit)) {
+        std::fprintf(stderr, "xm2wav: cannot write %s\n", options.outPath.c_str());
+        return kExitFailure;
+    }
     OfflineRender song(*module);
     if (!render(song, frameLimit, &wav) || !wav.close()) {
         std::fprintf(stderr, "xm2wav: cannot write %s\n", options.outPath.c_str());
-        return kFailureStatus;
+        return kExitFailure;
     }
     const std::int64_t written = frameLimit < 0 ? framesOfOnePass(song) : frameLimit;
     if (!options.rowsPath.empty() && !writeRows(options.rowsPath, song, written)) {
         std::fprintf(stderr, "xm2wav: cannot write %s\n", options.rowsPath.c_str());
-        return kFailureStatus;
+        return kExitFailure;
     }
     if (options.info) printInfo(*module, frameLimit < 0 ? written : measurePass(bytes));
-    return 0;
+    return kExitOk;
 }
