@@ -1,7 +1,5 @@
 #include "app/main_loop.h"
 
-#include "app/compose_frame.h"
-#include "app/music_sync.h"
 #include "music/audio_stream.h"
 #include "music/module_player.h"
 #include "render/gl.h"
@@ -16,11 +14,11 @@ FrameClock readShowClock(ShowState& show) {
     return advanceShowClock(show.clock, show.sync, playBytes, player.snapshots[chunk].load());
 }
 
-void runMainLoop(GLDevice& device, ShowState& show) {
+void runMainLoop(GLDevice& device, ShowState& show, const FrameSteps& steps) {
     while (!device.quitRequested) {
         const FrameClock frame = readShowClock(show);
-        if (frame.rowChanged) musicSync(show.sync, *show.music.module, frame.row);
-        composeFrame(device, show, frame.showTime, frame.frameDelta);
+        if (frame.rowChanged) steps.syncToRow(show.sync, *show.music.module, frame.row);
+        steps.compose(device, show, frame.showTime, frame.frameDelta);
         device.present();
     }
 }

@@ -48,11 +48,13 @@ int runProgram(Platform& platform) {
     if (!startShowMusic(platform, show.music)) return kExitAudioFailed;  // nothing is released
 
     runMainLoop(*device, show);
+    tearDownShow(platform, device, show);
+    return kExitNormal;
+}
 
+void tearDownShow(Platform& platform, GLDevice* device, ShowState& show) {
     device->shutdown();
     releaseShow(show);
     platform.destroyDevice(device);
-    // The music stops only after the window has gone; it may sound a moment longer.
     stopShowMusic(platform, show.music);
-    return kExitNormal;
 }

@@ -1,0 +1,164 @@
+// The main loop and the teardown with a device, a sound output and a platform that only keep a
+// log of what is asked of them.
+#include "app/main_loop.h"
+#include "app/platform.h"
+#include "app/run_program.h"
+#include "music/audio_stream.h"
+#include "music/module.h"
+#include "music/module_player.h"
+#include "music/thread_service.h"
+#include "render/gl_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> gLog;
+
+// What the device's play position and the chunk it plays say at one frame.
+struct Heard {
+    std::uint32_t playBytes;
+    std::uint8_t row;
+};
+
+class LoggingStream final : public AudioStream {
+public:
+    bool open() override {
+        allocateRing();
+        return true;
+    }
+    bool start() override { return true; }
+    std::uint32_t playPositionBytes() override { return position; }
+    void close() override {
+        gLog.push_back("close stream");
+        releaseRing();
+    }
+    std::uint32_t position = 0;
+};
+
+// Presents frames; after each it moves the sound on to the next entry of `heard`, and asks to
+// quit once they are used up.
+class LoggingDevice final : public GLDevice {
+public:
+    std::uint32_t currentTimeMs() override { return 0; }
+    bool init(int, int, bool, float, int, int, int) override { return true; }
+    void shutdown() override { gLog.push_back("device shutdown"); }
+    void present() override {
+        gLog.push_back("present");
+        if (++presented < heard.size()) {
+            hear(heard[presented]);
+        } else {
+            quitRequested = true;
+        }
+    }
+    void* glProcAddress(const char*) override { return nullptr; }
+    void showMessageBox(const char*, const char*) override {}
+
+    void hear(const Heard& h) {
+        stream->position = h.playBytes;
+        const std::int32_t chunk = chunkAtBytePosition(h.playBytes, kChunkFrames, kChunkCount);
+        player->snapshots[chunk].store({0, h.row, 0, 0});
+        player->playChunk.store(chunk);
+    }
+
+    std::vector<Heard> heard;
+    std::size_t presented = 0;
+    LoggingStream* stream = nullptr;
+    ModulePlayer* player = nullptr;
+};
+
+class LoggingThreads final : public ThreadService {
+public:
+    AudioThreadHandle* startTimeCriticalThread(Entry, void*) override { return nullptr; }
+    void releaseThread(AudioThreadHandle*) override { gLog.push_back("release audio thread"); }
+    void sleepMillis(unsigned) override {}
+};
+
+class LoggingPlatform final : public Platform {
+public:
+    bool runConfigDialog(DisplaySettings&) override { return false; }
+    GLDevice* createDevice() override { return nullptr; }
+    void destroyDevice(GLDevice*) override { gLog.push_back("destroy device"); }
+    AudioStream* createAudioStream() override { return nullptr; }
+    void destroyAudioStream(AudioStream*) override { gLog.push_back("destroy stream"); }
+    ThreadService& audioThreads() override { return threads; }
+    LoggingThreads threads;
+};
+
+void logSync(SyncState&, const Module&, int row) { gLog.push_back("sync row " + std::to_string(row)); }
+void logCompose(GLDevice&, ShowState&, float showTime, float) {
+    gLog.push_back("compose at " + std::to_string(static_cast<int>(showTime * 1000.0f + 0.5f)) + " ms");
+}
+
+// A show whose music is a module with no song and a player that never plays: the loop only reads
+// the play position and the snapshots.
+class MainLoopTest : public testing::Test {
+protected:
+    void SetUp() override {
+        gLog.clear();
+        stream_ = new LoggingStream;
+        stream_->open();
+        show_.music.stream = stream_;
+        show_.music.module = std::make_unique<Module>();
+        show_.music.player = createPlayer(*stream_);
+        device_.stream = stream_;
+        device_.player = show_.music.player.get();
+    }
+    void TearDown() override {
+        if (show_.music.stream != nullptr) stream_->close();
+        delete stream_;
+    }
+
+    ShowState show_;
+    LoggingDevice device_;
+    LoggingPlatform platform_;
+    LoggingStream* stream_ = nullptr;
+};
+
+constexpr std::uint32_t kBytesPerSecond = 176400;
+
+TEST_F(MainLoopTest, SynchronisesOncePerNewRowAndDrawsAndPresentsEveryFrame) {
+    device_.heard = {{0, 0},
+                     {kBytesPerSecond, 0},
+                     {2 * kBytesPerSecond, 1},
+                     {3 * kBytesPerSecond, 1},
+                     {4 * kBytesPerSecond, 4},
+                     {5 * kBytesPerSecond, 4}};
+    device_.hear(device_.heard[0]);
+    runMainLoop(device_, show_, FrameSteps{logSync, logCompose});
+    const std::vector<std::string> expected = {
+        "sync row 0", "compose at 0 ms",    "present",    // the first frame always synchronises
+        "compose at 1000 ms", "present",                   // the same row: no synchronisation
+        "sync row 1", "compose at 2000 ms", "present",
+        "compose at 3000 ms", "present",
+        "sync row 4", "compose at 4000 ms", "present",    // rows 2 and 3 were never heard
+        "compose at 5000 ms", "present",
+    };
+    EXPECT_EQ(gLog, expected);
+}
+
+TEST_F(MainLoopTest, QuitRequestedBeforeTheFirstFrameDrawsNothing) {
+    device_.hear({0, 0});
+    device_.quitRequested = true;
+    runMainLoop(device_, show_, FrameSteps{logSync, logCompose});
+    EXPECT_TRUE(gLog.empty());
+}
+
+TEST_F(MainLoopTest, TeardownClosesTheWindowBeforeStoppingTheMusic) {
+    show_.music.player->thread = reinterpret_cast<AudioThreadHandle*>(&platform_);  // any non-null handle
+    show_.music.player->threadFinished = true;
+    tearDownShow(platform_, &device_, show_);
+    const std::vector<std::string> expected = {"device shutdown", "destroy device", "release audio thread",
+                                               "close stream", "destroy stream"};
+    EXPECT_EQ(gLog, expected);
+    EXPECT_EQ(show_.music.player, nullptr);
+    EXPECT_EQ(show_.music.stream, nullptr);
+    EXPECT_EQ(show_.music.module, nullptr);
+}
+
+}  // namespace
