@@ -231,7 +231,7 @@ std::vector<ResultCase> resultCases() {
 
 TEST(JpegResultCodes, MalformedAndBorderlineStreams) {
     for (const ResultCase& c : resultCases()) {
-        EXPECT_EQ(jpegResultName(decodeBytes(c.input)), jpegResultName(c.expected)) << c.name;
+        EXPECT_STREQ(jpegResultName(decodeBytes(c.input)), jpegResultName(c.expected)) << c.name;
     }
 }
 

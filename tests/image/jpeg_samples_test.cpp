@@ -1,12 +1,15 @@
-// Decoded samples, bit for bit: the DC path of the transform, clamping, the restart predictor
-// reset, row packing, one-block-per-MCU grey frames, colour conversion and the chroma filter.
+// Decoded samples, bit for bit: the inverse transform with and without AC terms, clamping, the
+// restart predictor reset, row packing, one-block-per-MCU grey frames, colour conversion and the
+// chroma filter.
 #include "image/jpeg_decoder.h"
 #include "image/jpeg_fixture.h"
+#include "image/jpeg_idct.h"
 #include "image/jpeg_upsample.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -174,6 +177,117 @@ TEST_F(JpegSamples, ShortAndLongCodesForTheSameCoefficientsDecodeAlike) {
               *std::max_element(shortCoded.begin(), shortCoded.end()));
 }
 
+TEST(InverseDct, BlocksWithAcTermsComeOutBitExact) {
+    // The expected samples were worked out apart from this code, step by step through the integer
+    // arithmetic of the two passes (W1..W7, 181, the rounding terms, the shifts, the level shift).
+    struct Case {
+        const char* name;
+        uint32_t rowsWithCoefficients;
+        int32_t coefficients[64];  // dequantised, row-major
+        uint8_t samples[64];
+    };
+    const Case cases[] = {
+        {"only the first row: every column takes the flat short cut", 0x01,
+         {
+             -300, 120, -45, 30, 0, -12, 7, -3,
+             0, 0, 0, 0, 0, 0, 0, 0,
+             0, 0, 0, 0, 0, 0, 0, 0,
+             0, 0, 0, 0, 0, 0, 0, 0,
+             0, 0, 0, 0, 0, 0, 0, 0,
+             0, 0, 0, 0, 0, 0, 0, 0,
+             0, 0, 0, 0, 0, 0, 0, 0,
+             0, 0, 0, 0, 0, 0, 0, 0,
+         },
+         {
+             108, 105, 100, 97, 97, 89, 67, 60,
+             108, 105, 100, 97, 97, 89, 67, 60,
+             108, 105, 100, 97, 97, 89, 67, 60,
+             108, 105, 100, 97, 97, 89, 67, 60,
+             108, 105, 100, 97, 97, 89, 67, 60,
+             108, 105, 100, 97, 97, 89, 67, 60,
+             108, 105, 100, 97, 97, 89, 67, 60,
+             108, 105, 100, 97, 97, 89, 67, 60,
+         }},
+        {"only the first column: every row takes the flat short cut", 0xFF,
+         {
+             100, 0, 0, 0, 0, 0, 0, 0,
+             50, 0, 0, 0, 0, 0, 0, 0,
+             -40, 0, 0, 0, 0, 0, 0, 0,
+             30, 0, 0, 0, 0, 0, 0, 0,
+             -20, 0, 0, 0, 0, 0, 0, 0,
+             10, 0, 0, 0, 0, 0, 0, 0,
+             -5, 0, 0, 0, 0, 0, 0, 0,
+             2, 0, 0, 0, 0, 0, 0, 0,
+         },
+         {
+             145, 145, 145, 145, 145, 145, 145, 145,
+             145, 145, 145, 145, 145, 145, 145, 145,
+             145, 145, 145, 145, 145, 145, 145, 145,
+             145, 145, 145, 145, 145, 145, 145, 145,
+             145, 145, 145, 145, 145, 145, 145, 145,
+             145, 145, 145, 145, 145, 145, 145, 145,
+             137, 137, 137, 137, 137, 137, 137, 137,
+             117, 117, 117, 117, 117, 117, 117, 117,
+         }},
+        {"strong terms everywhere, clamping at both ends", 0xFF,
+         {
+             -109, -304, -376, 227, 28, -106, 79, -70,
+             714, 267, -47, -160, -82, -32, -88, -10,
+             215, -217, 82, 150, 87, 10, 40, -44,
+             190, -190, 101, -33, -21, 3, -26, -14,
+             -143, 98, 35, 86, 49, 22, -22, 19,
+             -33, 56, -15, -17, -27, 0, -6, 12,
+             66, 31, -32, -15, -8, 17, 10, -7,
+             10, -44, -7, 9, -23, 1, -4, 8,
+         },
+         {
+             218, 255, 198, 255, 255, 255, 255, 255,
+             127, 217, 206, 255, 255, 255, 201, 231,
+             52, 188, 252, 254, 255, 227, 71, 26,
+             36, 102, 123, 124, 153, 70, 0, 0,
+             0, 5, 22, 67, 149, 146, 70, 34,
+             0, 0, 30, 101, 161, 238, 130, 161,
+             0, 0, 0, 0, 145, 245, 92, 118,
+             0, 0, 0, 0, 146, 220, 0, 7,
+         }},
+        {"moderate terms everywhere", 0xFF,
+         {
+             153, 130, -130, -18, 55, 49, 14, 1,
+             188, 33, 148, -20, 54, -20, -1, -10,
+             -102, -22, 61, -38, 2, -25, -14, 3,
+             91, 68, -50, 8, 18, 2, -5, 8,
+             47, 38, 29, -4, -15, 17, -9, -7,
+             27, -37, 26, 3, -3, 1, -7, -2,
+             35, -9, -3, -9, 8, 5, -6, -6,
+             3, 14, 13, -6, 0, 1, -5, 2,
+         },
+         {
+             255, 222, 193, 204, 162, 117, 148, 199,
+             187, 154, 161, 165, 151, 114, 102, 151,
+             176, 145, 157, 180, 153, 141, 142, 171,
+             189, 153, 179, 201, 168, 171, 155, 131,
+             197, 165, 214, 235, 192, 155, 114, 59,
+             131, 119, 188, 232, 212, 158, 102, 55,
+             77, 85, 137, 153, 150, 120, 95, 56,
+             56, 80, 124, 132, 100, 93, 87, 49,
+         }},
+    };
+    for (const Case& c : cases) {
+        int32_t block[64];
+        std::copy(std::begin(c.coefficients), std::end(c.coefficients), block);
+        uint8_t plane[8 * 11];  // rows 11 bytes apart: the stride is honoured
+        std::fill(std::begin(plane), std::end(plane), 0xEE);
+        inverseTransformBlock(block, plane, 11, c.rowsWithCoefficients);
+        std::vector<uint8_t> samples;
+        for (int y = 0; y < 8; ++y) samples.insert(samples.end(), plane + 11 * y, plane + 11 * y + 8);
+        EXPECT_EQ(samples, std::vector<uint8_t>(std::begin(c.samples), std::end(c.samples))) << c.name;
+        EXPECT_EQ(plane[8], 0xEE) << c.name << ": wrote past the block's row";
+    }
+}
+
+// The DC value whose flat block decodes to `sample`.
+constexpr int32_t dcFor(int sample) { return 8 * (sample - 128); }
+
 TEST_F(JpegSamples, ColourConversion) {
     struct Case {
         int32_t y, cb, cr;  // DC values giving the samples below (quantisation steps of 1)
@@ -185,6 +299,14 @@ TEST_F(JpegSamples, ColourConversion) {
         {-1024, 0, 0, 0, 0, 0},       // Y 0
         {0, 0, 1016, 255, 37, 128},   // Cr 255
         {0, 1016, 0, 128, 84, 255},   // Cb 255
+        // Levels in between: each coefficient and each rounding term, moved by one, changes at
+        // least one of these pixels.
+        {dcFor(187), dcFor(152), dcFor(43), 68, 240, 230},
+        {dcFor(151), dcFor(170), dcFor(54), 47, 189, 225},
+        {dcFor(111), dcFor(192), dcFor(0), 0, 181, 225},
+        {dcFor(72), dcFor(104), dcFor(169), 129, 51, 29},
+        {dcFor(200), dcFor(138), dcFor(0), 21, 255, 218},
+        {dcFor(94), dcFor(87), dcFor(175), 160, 74, 21},
     };
     for (const Case& c : cases) {
         Bytes bytes = JpegFixture()

@@ -22,19 +22,23 @@ TEST(FillNoise, GreyGrainWithSparseSparkles) {
 }
 
 TEST(FillNoise, TakesTwoRandomNumbersPerPixelRowByRow) {
+    constexpr int kWidth = 128, kHeight = 2;
     std::srand(12345);
     std::vector<int> sequence;
-    for (int i = 0; i < 7; ++i) sequence.push_back(std::rand());
+    for (int i = 0; i < 2 * kWidth * kHeight + 1; ++i) sequence.push_back(std::rand());
 
     std::srand(12345);
-    uint8_t pixels[3] = {};
-    ImageBuffer image{3, 1, 1, pixels};
+    std::vector<uint8_t> pixels(kWidth * kHeight);
+    ImageBuffer image{kWidth, kHeight, 1, pixels.data()};
     fillNoise(image);
-    EXPECT_EQ(std::rand(), sequence[6]);
-    // The first pixel is made from the first two numbers: grain a / 1024, sparkle 128 (b / 32768)^10.
-    const float u = static_cast<float>(sequence[1] & 0x7FFF) / 32768.0f;
-    const float expected = (sequence[0] & 0x7FFF) / 1024.0f + 128.0f * std::pow(u, 10.0f) + 128.0f;
-    EXPECT_NEAR(pixels[0], std::min(expected, 255.0f), 1.0f);
+    EXPECT_EQ(std::rand(), sequence.back());
+    // Each pixel is made from the next two numbers a, b: grain a / 1024, sparkle 128 (b / 32768)^10.
+    // A hundred-odd pixels hold enough bright ones that another power would show.
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        const double u = (sequence[2 * i + 1] & 0x7FFF) / 32768.0;
+        const double expected = (sequence[2 * i] & 0x7FFF) / 1024.0 + 128.0 * std::pow(u, 10.0) + 128.0;
+        EXPECT_NEAR(pixels[i], std::floor(std::min(expected, 255.0)), 1.0) << i;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "embedded/data.h"
 #include "image/jpeg_decoder.h"
 #include "show_pictures.h"
+#include "support/byte_digest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,12 @@ struct PictureCase {
     const embedded::Blob* blob;
     std::vector<uint8_t> (*generate)();
     int width, height, restartInterval;
+    uint64_t decodedDigest;  // of the decoded samples, every bit of the transform in them
 };
 
 const PictureCase kPictures[] = {
-    {"emission", &embedded::images_emission_jpg, emissionJpeg, 256, 256, 32},
-    {"symcubemap", &embedded::images_symcubemap_jpg, patternJpeg, 128, 256, 16},
+    {"emission", &embedded::images_emission_jpg, emissionJpeg, 256, 256, 32, 0x6CB28BC980F7D586ull},
+    {"symcubemap", &embedded::images_symcubemap_jpg, patternJpeg, 128, 256, 16, 0xDE191D9A1AE35107ull},
 };
 
 // What the stream holds, walked segment by segment.
@@ -58,6 +60,7 @@ TEST(ShowPictures, DecodeAsGreyWithPackedRows) {
         EXPECT_EQ(decoder->componentCount(), 1) << c.name;
         EXPECT_EQ(decoder->component(0).stride, c.width) << c.name;
         EXPECT_EQ(decoder->restartInterval(), c.restartInterval) << c.name;
+        EXPECT_EQ(fnv1a64(decoder->imageData(), static_cast<size_t>(c.width) * c.height), c.decodedDigest) << c.name;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "embedded/data.h"
 #include "render/gl_entry_points.h"
 #include "render/shader_program.h"
+#include "support/byte_digest.h"
 #include "support/gl_test_context.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,27 @@ const ShaderPair kShowShaders[] = {
     {"text", embedded::shaders_text_vert, embedded::shaders_text_frag, 464, 388},
 };
 
+// Every byte of every source file, line ends and trailing blanks included.
+const struct {
+    const char* name;
+    const embedded::Blob& file;
+    std::uint64_t digest;
+} kShaderFileDigests[] = {
+    {"fullscreen_quad.vert", embedded::shaders_fullscreen_quad_vert, 0x609B32D06AABB7CCull},
+    {"distortion.frag", embedded::shaders_distortion_frag, 0x31F81DE7217D632Cull},
+    {"ripple.frag", embedded::shaders_ripple_frag, 0x851902BD1EAC83C6ull},
+    {"glass.vert", embedded::shaders_glass_vert, 0x522240B164FCEEA9ull},
+    {"glass.frag", embedded::shaders_glass_frag, 0xDBA65C8723E8C04Dull},
+    {"gloss.vert", embedded::shaders_gloss_vert, 0x77F1FD3D6E23DA7Eull},
+    {"gloss.frag", embedded::shaders_gloss_frag, 0x8C517589A43836DEull},
+    {"text.vert", embedded::shaders_text_vert, 0x0724D3A989284A22ull},
+    {"text.frag", embedded::shaders_text_frag, 0x9CBC9D077718087Aull},
+};
+
 TEST(EmbeddedShaders, KeepTheirExactBytes) {
+    for (const auto& f : kShaderFileDigests) {
+        EXPECT_EQ(fnv1a64(f.file.bytes, f.file.size), f.digest) << f.name;
+    }
     for (const ShaderPair& s : kShowShaders) {
         EXPECT_EQ(s.vertex.size, s.vertexBytes) << s.name;
         EXPECT_EQ(s.fragment.size, s.fragmentBytes) << s.name;
