@@ -14,6 +14,7 @@ using namespace testing_song;
 constexpr std::uint8_t kC4 = xm::noteNumber(4, 0);
 constexpr std::uint8_t kD4 = xm::noteNumber(4, 2);
 constexpr std::uint8_t kE4 = xm::noteNumber(4, 4);
+constexpr std::uint8_t kB3 = xm::noteNumber(3, 11);
 constexpr std::int32_t kC4LinearPeriod = 4608;
 
 // Plays `ticks` ticks and records what `probe` reads after each.
@@ -90,8 +91,11 @@ TEST(Finetune, E5ChangesTheSharedSampleForLaterNotes) {
 
 TEST(TonePortamento, SlidesTowardTheNewNoteWithoutRestartingIt) {
     xm::Module song = oneInstrumentSong(1, 4, 6);
+    song.instruments.push_back(song.instruments[0]);
+    song.instruments[1].samples[0].volume = 40;
     song.patterns[0].at(0, 0) = note(kC4, 1, 0x0C, 0x0A);  // volume 10
-    song.patterns[0].at(1, 0) = note(kD4, 1, 0x03, 0x05);  // the instrument restarts the volume
+    // The instrument number restarts the volume, but from the instrument already playing.
+    song.patterns[0].at(1, 0) = note(kD4, 2, xm::kTonePorta, 0x05);
     song.patterns[0].at(2, 0) = effect(0x03, 0x00);
     PlayedSong played(song);
     ASSERT_TRUE(played.loaded());
@@ -101,6 +105,7 @@ TEST(TonePortamento, SlidesTowardTheNewNoteWithoutRestartingIt) {
     EXPECT_EQ(recordTicks(played, 10, channelZeroPeriod), expected);
     EXPECT_EQ(played.channel(0).note, kC4 - 1);  // the old note stays
     EXPECT_EQ(played.channel(0).volume, 64);
+    EXPECT_EQ(played.channel(0).instrumentIndex, 0);
     EXPECT_EQ(played.voice(0).index, 0);  // never restarted
 }
 
@@ -111,7 +116,7 @@ TEST(NoteStart, HowANewNoteReachesTheVoice) {
         std::vector<std::int32_t> periods;  // of the six ticks of the second row
         std::vector<std::int32_t> voices;
     };
-    const std::int32_t c4 = 4608, e4 = 4352;
+    const std::int32_t c4 = 4608, e4 = 4352, b3 = 4672;
     const Case cases[] = {
         {"a new note moves to the partner voice", note(kE4), {e4, e4, e4, e4, e4, e4}, {32, 32, 32, 32, 32, 32}},
         {"the volume column's tone portamento sets the pitch at once but starts nothing",
@@ -122,6 +127,8 @@ TEST(NoteStart, HowANewNoteReachesTheVoice) {
          {e4, e4, e4, e4, e4, e4}, {32, 32, 32, 0, 0, 0}},
         {"E92 restarts the note on every second tick", note(kE4, 1, 0x0E, 0x92), {e4, e4, e4, e4, e4, e4},
          {32, 32, 0, 0, 32, 32}},
+        {"a tone portamento down to B-3 stops on it", note(kB3, 1, xm::kTonePorta, 0x0A),
+         {c4, c4 + 40, b3, b3, b3, b3}, {0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 6);
@@ -171,12 +178,17 @@ TEST(SampleOffset, StartsInsideTheSampleOrRestartsTheOldVoice) {
         std::uint8_t param;
         int expectedVoice;
         std::int64_t expectedPosition;
+        std::uint8_t firstParam = 0;  // of a 9xx on the first note
     };
     // The sample has 2000 samples: 0x07 starts at 1792, 0x08 (2048) is past the end.
-    const Case cases[] = {{0x07, 32, std::int64_t{1792} << 32}, {0x08, 0, 0}};
+    const Case cases[] = {
+        {0x07, 32, std::int64_t{1792} << 32},
+        {0x08, 0, 0},
+        {0x00, 32, std::int64_t{1792} << 32, 0x07},  // 900 takes the offset last given
+    };
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 1);
-        song.patterns[0].at(0, 0) = note(kC4);
+        song.patterns[0].at(0, 0) = note(kC4, 1, c.firstParam != 0 ? 0x09 : 0x00, c.firstParam);
         song.patterns[0].at(1, 0) = note(kE4, 1, 0x09, c.param);
         PlayedSong played(song);
         ASSERT_TRUE(played.loaded());
@@ -277,6 +289,83 @@ TEST(GlobalVolume, SetAndSlide) {
     EXPECT_EQ(played.module().globalVolume, 64);
     played.ticks(3);
     EXPECT_EQ(played.module().globalVolume, 40);
+}
+
+// The voice's volume is the product of the channel's volume and offset, the envelope, the fade-out
+// and the global volume: levels between silence and full scale show each factor.
+TEST(VoiceVolume, EveryLevelReachesTheVoice) {
+    struct Case {
+        std::string name;
+        std::vector<xm::Cell> rows;
+        std::vector<std::int32_t> volumes;  // of the voice over every tick, speed 4
+        std::uint8_t sampleVolume = 64;
+        bool fallingEnvelope = false;  // 64 down to 0 over 16 ticks, else no envelope
+        bool sustainedEnvelope = false;  // 64 held at a sustain point, fade-out 8192 per tick once released
+    };
+    const Case cases[] = {
+        {"G20 halves it", {note(kC4, 1, 0x10, 0x20)}, {64, 64, 64, 64}},
+        {"fade-out after the release", {note(kC4), {xm::kKeyOff, 0, 0, 0, 0}}, {128, 128, 128, 128, 112, 96, 80, 64},
+         64, false, true},
+        {"tremolo's offset", {note(kC4, 1, 0x07, 0x44)}, {64, 64, 76, 86}, 32},
+        {"tremor's offset silences an in-between volume", {note(kC4, 1, 0x1D, 0x11)}, {80, 80, 0, 0}, 40},
+        // The note without an instrument number keeps the volume of C20 and the envelope's place.
+        {"a note without an instrument number", {note(kC4, 1, xm::kSetVolume, 0x20), note(kE4, 0)},
+         {64, 60, 56, 52, 48, 44, 40, 36}, 64, true},
+        // EDy: the delayed tick restarts the instrument (envelope back at 64) and applies the
+        // volume column again (0x40: 48), while the ticks before it keep the old voice.
+        {"a note delay", {note(kC4, 1, xm::kSetVolume, 0x10), note(kE4, 1, xm::kExtended, 0xD2, 0x40)},
+         {32, 30, 28, 26, 26, 26, 96, 96}, 64, true},
+    };
+    for (const Case& c : cases) {
+        xm::Module song = oneInstrumentSong(1, 4, 4);
+        xm::Instrument& ins = song.instruments[0];
+        ins.samples[0].volume = c.sampleVolume;
+        if (c.fallingEnvelope) {
+            ins.volumeEnvelope.points = {{0, 64}, {16, 0}};
+            ins.volumeEnvelope.on = true;
+        }
+        if (c.sustainedEnvelope) {
+            ins.volumeEnvelope.points = {{0, 64}, {16, 64}};
+            ins.volumeEnvelope.on = true;
+            ins.volumeEnvelope.sustainOn = true;
+            ins.fadeout = 0x1000;
+        }
+        for (std::size_t row = 0; row < c.rows.size(); ++row) song.patterns[0].at(static_cast<int>(row), 0) = c.rows[row];
+        PlayedSong played(song);
+        ASSERT_TRUE(played.loaded());
+        EXPECT_EQ(recordTicks(played, static_cast<int>(c.volumes.size()), [](PlayedSong& s) { return s.voice(0).volume; }),
+                  c.volumes)
+            << c.name;
+    }
+}
+
+// A zero parameter (or nibble) carries on with the value given last.
+TEST(EffectMemories, ZeroReusesTheLastValue) {
+    struct Case {
+        std::string name;
+        std::vector<xm::Cell> rows;
+        std::int32_t (*probe)(PlayedSong&);
+        std::vector<std::int32_t> lastRow;  // over the four ticks of the last row, speed 4
+    };
+    const auto volumeOffset = [](PlayedSong& s) { return s.channel(0).volumeOffset; };
+    const auto panning = [](PlayedSong& s) { return s.channel(0).panning; };
+    const Case cases[] = {
+        {"700 goes on with speed 4 and depth 4", {note(kC4, 1, 0x07, 0x44), effect(0x07, 0x00)}, volumeOffset,
+         {0, 14, 16, 14}},
+        {"P00 slides on by 5", {note(kC4, 1, 0x19, 0x05), effect(0x19, 0x00)}, panning, {113, 108, 103, 98}},
+        {"volume column F0 slides on at the speed of 302",
+         {note(kC4), note(kE4, 1, xm::kTonePorta, 0x02), {0, 0, 0xF0, 0, 0}}, channelZeroPeriod,
+         {4584, 4576, 4568, 4560}},
+    };
+    for (const Case& c : cases) {
+        xm::Module song = oneInstrumentSong(1, 4, 4);
+        song.instruments[0].samples[0].volume = 32;  // room for the tremolo's offset both ways
+        for (std::size_t row = 0; row < c.rows.size(); ++row) song.patterns[0].at(static_cast<int>(row), 0) = c.rows[row];
+        PlayedSong played(song);
+        ASSERT_TRUE(played.loaded());
+        played.ticks(4 * static_cast<int>(c.rows.size() - 1));
+        EXPECT_EQ(recordTicks(played, 4, c.probe), c.lastRow) << c.name;
+    }
 }
 
 TEST(Panning, EffectsAndSlides) {

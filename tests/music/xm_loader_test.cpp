@@ -103,6 +103,7 @@ const CellCase kCellCases[] = {
     {"packed note and instrument", {0x83, 0x31, 0x02, 0x80}, {{0x31, 2, 0, 0, 0}, {}}},
     {"unpacked cell takes five bytes", {0x31, 1, 0x20, 0x0C, 0x40, 0x80}, {{0x31, 1, 0x20, 0x0C, 0x40}, {}}},
     {"packed effect and parameter only", {0x98, 0x0F, 0x06, 0x81, 0x05}, {{0, 0, 0, 0x0F, 0x06}, {5, 0, 0, 0, 0}}},
+    {"packed volume, effect and parameter", {0x9C, 0x40, 0x0A, 0x12, 0x80}, {{0, 0, 0x40, 0x0A, 0x12}, {}}},
     {"key-off reads as 255", {0x81, 97, 0x80}, {{255, 0, 0, 0, 0}, {}}},
     {"instrument above 128 reads as none", {0x83, 0x10, 200, 0x82, 128}, {{0x10, 0, 0, 0, 0}, {0, 128, 0, 0, 0}}},
     {"notes 98 to 254 read as no note", {0x81, 98, 0x81, 254}, {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}},
