@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,6 +88,41 @@ TEST_F(WglDeviceTest, WindowProcedureTurnsEscapeOnlyIntoAQuitRequest) {
         SendMessageA(device_->window, c.message, c.wParam, 0);
         EXPECT_EQ(device_->quitRequested, c.quits) << c.name;
     }
+}
+
+// The default window procedure reports every system command it is about to carry out to the CBT
+// hook; a command the device's procedure refuses never gets there.
+std::vector<WPARAM> gSystemCommandsCarriedOut;
+
+LRESULT CALLBACK recordSystemCommand(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_SYSCOMMAND) {
+        gSystemCommandsCarriedOut.push_back(wParam);
+        return 1;  // and stop it: the test window stays as it is
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(WglDeviceTest, WindowProcedureRefusesTheScreenSaverAndMonitorPowerOff) {
+    struct Case {
+        const char* name;
+        WPARAM command;
+        LPARAM lParam;
+        bool carriedOut;
+    };
+    const Case cases[] = {
+        {"screen saver", SC_SCREENSAVE, 0, false},
+        {"monitor power-off", SC_MONITORPOWER, 2, false},
+        {"another command goes on to the default procedure", SC_MINIMIZE, 0, true},
+    };
+    HHOOK hook = SetWindowsHookExA(WH_CBT, recordSystemCommand, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    for (const Case& c : cases) {
+        gSystemCommandsCarriedOut.clear();
+        const LRESULT result = SendMessageA(device_->window, WM_SYSCOMMAND, c.command, c.lParam);
+        EXPECT_EQ(!gSystemCommandsCarriedOut.empty(), c.carriedOut) << c.name;
+        if (!c.carriedOut) EXPECT_EQ(result, 0) << c.name;
+    }
+    UnhookWindowsHookEx(hook);
 }
 
 TEST_F(WglDeviceTest, ResizeKeepsTheClientSizeAndSetsTheViewport) {

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 namespace {
 
 class Win32ConfigDialogTest : public ::testing::Test {
@@ -30,6 +34,74 @@ protected:
     HWND host = nullptr;
     ConfigDialog dialog;
 };
+
+// Every window created while WM_CREATE is handled, as asked of CreateWindowExA: the system later
+// adjusts some (a list box drops a scroll bar it does not need and shortens itself to whole lines).
+struct CreatedControl {
+    std::string className, text;
+    int x, y, width, height;
+    DWORD style, exStyle;
+    int id;
+};
+std::vector<CreatedControl> gCreated;
+
+LRESULT CALLBACK recordCreation(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+        const CREATESTRUCTA& cs = *reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs;
+        const bool namedClass = !IS_INTRESOURCE(cs.lpszClass);
+        gCreated.push_back({namedClass ? cs.lpszClass : "#atom", cs.lpszName != nullptr ? cs.lpszName : "", cs.x, cs.y,
+                            cs.cx, cs.cy, static_cast<DWORD>(cs.style), cs.dwExStyle,
+                            static_cast<int>(reinterpret_cast<UINT_PTR>(cs.hMenu))});
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(Win32ConfigDialogTest, ControlsAreCreatedAsTheTableSays) {
+    constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+    constexpr DWORD kList = kChild | WS_BORDER | WS_VSCROLL | LBS_NOTIFY;
+    const CreatedControl expected[] = {
+        {"Static", "Resolution", 7, 5, 100, 15, kChild, 0, 0},
+        {"ListBox", "Resolution", 5, 18, 100, 142, kList, WS_EX_CLIENTEDGE, 105},
+        {"Static", "Color", 112, 5, 50, 15, kChild, 0, 0},
+        {"ListBox", "Color", 110, 18, 50, 142, kList, WS_EX_CLIENTEDGE, 106},
+        {"Static", "Refresh", 167, 5, 50, 15, kChild, 0, 0},
+        {"ListBox", "Refresh", 165, 18, 50, 142, kList, WS_EX_CLIENTEDGE, 107},
+        {"Static", "Aspect", 222, 5, 50, 15, kChild, 0, 0},
+        {"ListBox", "Aspect", 220, 18, 50, 142, kList, WS_EX_CLIENTEDGE, 109},
+        {"Static", "Samples", 277, 5, 50, 15, kChild, 0, 0},
+        {"ListBox", "Samples", 275, 18, 50, 142, kList, WS_EX_CLIENTEDGE, 110},
+        {"Button", "Start", 330, 18, 75, 22, kChild | WS_BORDER, 0, 103},
+        {"Button", "Visit Us", 330, 50, 75, 22, kChild | WS_BORDER, 0, 111},
+        {"Button", "Cancel", 330, 128, 75, 22, kChild | WS_BORDER, 0, 104},
+        {"Button", "Fullscreen", 5, 152, 100, 20, kChild | BS_CHECKBOX, 0, 101},
+        {"Button", "Show text", 100, 152, 100, 20, kChild | BS_CHECKBOX, 0, 108},
+    };
+    HWND other = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, kDialogClientWidth, kDialogClientHeight, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    gCreated.clear();
+    HHOOK hook = SetWindowsHookExA(WH_CBT, recordCreation, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    ConfigDialog fresh;
+    fresh.handleMessage(other, WM_CREATE, 0, 0);
+    UnhookWindowsHookEx(hook);
+    DestroyWindow(other);
+
+    ASSERT_EQ(gCreated.size(), std::size(expected));
+    for (std::size_t i = 0; i < gCreated.size(); ++i) {
+        const CreatedControl& got = gCreated[i];
+        const CreatedControl& want = expected[i];
+        EXPECT_EQ(got.className, want.className) << i;
+        EXPECT_EQ(got.text, want.text) << i;
+        EXPECT_EQ(got.x, want.x) << want.text;
+        EXPECT_EQ(got.y, want.y) << want.text;
+        EXPECT_EQ(got.width, want.width) << want.text;
+        EXPECT_EQ(got.height, want.height) << want.text;
+        EXPECT_EQ(got.style, want.style) << want.text << std::hex << ": style " << got.style;
+        EXPECT_EQ(got.exStyle, want.exStyle) << want.text;
+        EXPECT_EQ(got.id, want.id) << want.text;
+    }
+}
 
 TEST_F(Win32ConfigDialogTest, ListsAnswerOnlyTheirNotifications) {
     struct Case {
