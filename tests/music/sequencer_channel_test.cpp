@@ -66,7 +66,9 @@ TEST(Vibrato, OffsetsFollowTheSineAndKeepTheirPhase) {
     };
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 6);
-        for (std::size_t row = 0; row < c.rows.size(); ++row) song.patterns[0].at(static_cast<int>(row), 0) = c.rows[row];
+        for (std::size_t row = 0; row < c.rows.size(); ++row) {
+            song.patterns[0].at(static_cast<int>(row), 0) = c.rows[row];
+        }
         PlayedSong played(song);
         ASSERT_TRUE(played.loaded());
         played.ticks(c.firstTick);
@@ -315,6 +317,10 @@ TEST(VoiceVolume, EveryLevelReachesTheVoice) {
         // volume column again (0x40: 48), while the ticks before it keep the old voice.
         {"a note delay", {note(kC4, 1, xm::kSetVolume, 0x10), note(kE4, 1, xm::kExtended, 0xD2, 0x40)},
          {32, 30, 28, 26, 26, 26, 96, 96}, 64, true},
+        // A delay past the row's last tick starts nothing: the row keeps the volume it had before.
+        {"a note delay that never comes",
+         {note(kC4, 1, xm::kSetVolume, 0x10), note(kE4, 1, xm::kExtended, 0xD5, 0x40), {}},
+         {32, 30, 28, 26, 26, 26, 26, 26, 24, 22, 20, 18}, 64, true},
     };
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 4);
@@ -330,12 +336,13 @@ TEST(VoiceVolume, EveryLevelReachesTheVoice) {
             ins.volumeEnvelope.sustainOn = true;
             ins.fadeout = 0x1000;
         }
-        for (std::size_t row = 0; row < c.rows.size(); ++row) song.patterns[0].at(static_cast<int>(row), 0) = c.rows[row];
+        for (std::size_t row = 0; row < c.rows.size(); ++row) {
+            song.patterns[0].at(static_cast<int>(row), 0) = c.rows[row];
+        }
         PlayedSong played(song);
         ASSERT_TRUE(played.loaded());
-        EXPECT_EQ(recordTicks(played, static_cast<int>(c.volumes.size()), [](PlayedSong& s) { return s.voice(0).volume; }),
-                  c.volumes)
-            << c.name;
+        const auto voiceVolume = [](PlayedSong& s) { return s.voice(0).volume; };
+        EXPECT_EQ(recordTicks(played, static_cast<int>(c.volumes.size()), voiceVolume), c.volumes) << c.name;
     }
 }
 
@@ -360,7 +367,9 @@ TEST(EffectMemories, ZeroReusesTheLastValue) {
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 4);
         song.instruments[0].samples[0].volume = 32;  // room for the tremolo's offset both ways
-        for (std::size_t row = 0; row < c.rows.size(); ++row) song.patterns[0].at(static_cast<int>(row), 0) = c.rows[row];
+        for (std::size_t row = 0; row < c.rows.size(); ++row) {
+            song.patterns[0].at(static_cast<int>(row), 0) = c.rows[row];
+        }
         PlayedSong played(song);
         ASSERT_TRUE(played.loaded());
         played.ticks(4 * static_cast<int>(c.rows.size() - 1));
