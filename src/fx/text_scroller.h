@@ -1,6 +1,6 @@
 #pragma once
+#include "base/array.h"
 #include "fx/vec.h"
-#include "ui/array.h"
 
 #include <cstdint>
 

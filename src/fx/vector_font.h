@@ -1,7 +1,7 @@
 #pragma once
+#include "base/array.h"
 #include "fx/vec.h"
 #include "image/image_buffer.h"
-#include "ui/array.h"
 
 #include <cstddef>
 #include <cstdint>
