@@ -2,9 +2,10 @@
 
 #include "embedded/data.h"
 #include "fx/cube_geometry.h"
-#include "image/texture_builders.h"
+#include "image/noise.h"
 #include "render/gl.h"
 #include "render/gl_entry_points.h"
+#include "textures/texture_builders.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,9 +4,9 @@
 #include "fx/font_stream.h"
 #include "fx/rasterize_triangle.h"
 #include "fx/text_scroller.h"
-#include "image/mipmapped_texture.h"
 #include "render/gl.h"
 #include "render/shader_program.h"
+#include "textures/mipmapped_texture.h"
 
 #include <algorithm>
 #include <vector>
