@@ -1,14 +1,19 @@
 #include "fx/text_scroller.h"
 
+#include "embedded/data.h"
 #include "fx/random_source.h"
 #include "fx/ripple.h"
 #include "fx/vector_font.h"
 #include "render/gl.h"
 #include "render/gl_entry_points.h"
 #include "render/shader_program.h"
+#include "textures/mipmapped_texture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -100,6 +105,28 @@ void drawLetter(const TextScroller& scroller, const TextGlyph& letter, const Let
 }
 
 }  // namespace
+
+TextScroller::~TextScroller() {
+    for (TextGlyph* letter : letters) {
+        delete letter;
+    }
+    for (Glyph& glyph : glyphs) {
+        for (Strip* strip : glyph.contours) {
+            delete strip;
+        }
+    }
+}
+
+TextScroller* createTextScroller(GLDevice& device) {
+    TextScroller* scroller = new TextScroller;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
+    ImageBuffer atlas{kAtlasSize, kAtlasSize, 1, pixels.data()};
+    layoutFont(embedded::font_vector_font_bin.bytes, embedded::font_vector_font_bin.size, scroller->glyphs, atlas);
+    scroller->fontTexture = buildMipmappedTexture(atlas);
+    scroller->textProgram =
+        createShaderProgram(device, embedded::shaders_text_vert.text(), embedded::shaders_text_frag.text());
+    return scroller;
+}
 
 float addTextLine(TextScroller& scroller, RandomSource& random, const char* text, float lineY, float timeOffset,
                   float holdTime, float depth) {
