@@ -12,6 +12,7 @@
 
 namespace {
 
+// The floor's grain; the mipmapped upload halves it first, so its finest level is 1024 x 1024.
 constexpr int kNoiseSize = 2048;
 
 // Each lamp's map is rendered every frame, so its size follows the picture's.
