@@ -3,6 +3,7 @@
 #include "ui/display_settings.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -15,7 +16,8 @@ int scaled(int size, float scale) { return static_cast<int>(std::nearbyint(scale
 }  // namespace
 
 RenderSize renderSizeFor(const DisplaySettings& settings) {
-    const int index = settings.samplesIndex >= 0 && settings.samplesIndex < 3 ? settings.samplesIndex : 0;
+    const int index =
+        settings.samplesIndex >= 0 && settings.samplesIndex < std::ssize(kRenderScale) ? settings.samplesIndex : 0;
     const float scale = kRenderScale[index];
     return {scaled(settings.width, scale), scaled(settings.height, scale)};
 }

@@ -4,7 +4,7 @@
 #include "app/message.h"
 #include "embedded/data.h"
 #include "fx/random_source.h"
-#include "fx/vector_font.h"
+#include "fx/text_scroller.h"
 
 void setUpShow(GLDevice& device, ShowState& show, int renderWidth, int renderHeight) {
     ShowObjects& objects = show.objects;

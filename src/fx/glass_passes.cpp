@@ -72,6 +72,8 @@ void drawGlassCube(const GlassPass& pass, const Matrix4& view, const Matrix4& mo
     // The eye in the cube's own space, where the program traces the ray through the glass.
     const Matrix4 toObject = invertAffine(multiplyAffine(view, model));
     const float campos[3] = {toObject.m[12], toObject.m[13], toObject.m[14]};
+    // A flash tightens the inner light's falloff (x), strengthens the glow (y) and scales it up
+    // (z); pulses stay at 1.5 or below, so 8 - 5p stays positive.
     const float lightintense[3] = {1.0f / (20.0f * pulse + 1.0f), pulse + 1.0f, 1.0f / (8.0f - 5.0f * pulse)};
     const float lightcolor[3] = {colour.x, colour.y, colour.z};
     ext::glUniform3fvARB(u.campos, 1, campos);
@@ -107,6 +109,8 @@ void drawLamp(const GlassPass& pass, int lamp, const Matrix4& view, float refrac
     Matrix4 mirror = translationMatrix({l.x, l.y + w + 2.0f * kFloorY, l.z});
     mirror.at(1, 1) = -1.0f;
     glMultMatrixf(mirror.m);
+    // Deliberately not the upright cube's 1 + w in z: the mirror image swells half as much in
+    // depth, the look the scene was tuned with.
     glScalef(1.0f + w / 2.0f, 1.0f - w, 1.0f + w / 2.0f);
     drawGlassCube(pass, view, mirror, pulse, refraction, scaled(colour, kMirrorColourScale));
     glPopMatrix();

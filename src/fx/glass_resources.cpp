@@ -2,15 +2,17 @@
 
 #include "embedded/data.h"
 #include "fx/cube_geometry.h"
-#include "image/texture_builders.h"
+#include "image/noise.h"
 #include "render/gl.h"
 #include "render/gl_entry_points.h"
+#include "textures/texture_builders.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
+// The floor's grain; the mipmapped upload halves it first, so its finest level is 1024 x 1024.
 constexpr int kNoiseSize = 2048;
 
 // Each lamp's map is rendered every frame, so its size follows the picture's.

@@ -89,6 +89,7 @@ void splatDrops(RippleSim& sim, const TextScroller& scroller) {
     // to the heights it covers.
     glEnable(GL_BLEND);
     for (const RippleDrop& drop : sim.drops) {
+        // The alpha is never read: the blend ignores it and the height texture has one channel.
         glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
         glPushMatrix();
         glTranslatef(drop.x, drop.y, drop.z);

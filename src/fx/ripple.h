@@ -1,6 +1,6 @@
 #pragma once
+#include "base/array.h"
 #include "render/shader_program.h"
-#include "ui/array.h"
 
 class GLDevice;
 struct Glyph;

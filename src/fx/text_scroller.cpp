@@ -1,14 +1,19 @@
 #include "fx/text_scroller.h"
 
+#include "embedded/data.h"
 #include "fx/random_source.h"
 #include "fx/ripple.h"
 #include "fx/vector_font.h"
 #include "render/gl.h"
 #include "render/gl_entry_points.h"
 #include "render/shader_program.h"
+#include "textures/mipmapped_texture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -22,6 +27,16 @@ constexpr float kTiltDegrees = 5.0f;
 constexpr float kTiltDecay = 0.3f;  // per second after the first
 // Halfway through the landing the letter settles at half transparency.
 constexpr float kLandingSettled = 1.44f;
+// A flying letter brightens to half grey by the end of its step: 0.5 / kLetterStep, written out
+// because 0.5f / kLetterStep rounds one float step higher and would shift every flying letter's grey.
+constexpr float kFlyInGreyPerSecond = 0.5208333f;
+// Alpha rises as k^0.3: a letter is mostly opaque long before it arrives.
+constexpr float kFlyInAlphaExponent = 0.3f;
+// Letters set off from near the middle of the view: the resting place's x and y, scaled down.
+constexpr float kStartSpreadX = 0.3f;
+constexpr float kStartSpreadY = 0.15f;
+// The tilt begins one second into the letter's life, just after it lands.
+constexpr float kTiltStart = 1.0f;
 
 float totalAdvance(const TextScroller& scroller, const char* text) {
     float total = 0.0f;
@@ -49,7 +64,7 @@ TextGlyph* layOutLetter(const Glyph& glyph, RandomSource& random, float pen, flo
     // The start depth is a whole number from -599 to -200.
     const int r1 = random.next();
     const float startDepth = static_cast<float>(-200 - ((r1 * 400) >> kRandomBits));
-    letter->start = {letter->target.x * 0.3f, letter->target.y * 0.15f, startDepth};
+    letter->start = {letter->target.x * kStartSpreadX, letter->target.y * kStartSpreadY, startDepth};
     const int r2 = random.next();
     const int r3 = random.next();
     letter->spin = randomSpin(r2, r3);
@@ -78,13 +93,13 @@ void poseLeaving(float age, float hold, LetterPose& pose) {
 }
 
 void poseTilt(const TextGlyph& letter, float age, LetterPose& pose) {
-    if (age < 1.0f) {
+    if (age < kTiltStart) {
         return;
     }
-    const float amplitude = 1.0f - kTiltDecay * (age - 1.0f);
+    const float amplitude = 1.0f - kTiltDecay * (age - kTiltStart);
     if (amplitude > 0.0f) {
-        pose.tiltX = kTiltDegrees * amplitude * std::sin(kPi * letter.spin.x * (age - 1.0f));
-        pose.tiltY = -kTiltDegrees * amplitude * std::sin(kPi * letter.spin.y * (age - 1.0f));
+        pose.tiltX = kTiltDegrees * amplitude * std::sin(kPi * letter.spin.x * (age - kTiltStart));
+        pose.tiltY = -kTiltDegrees * amplitude * std::sin(kPi * letter.spin.y * (age - kTiltStart));
     }
 }
 
@@ -100,6 +115,28 @@ void drawLetter(const TextScroller& scroller, const TextGlyph& letter, const Let
 }
 
 }  // namespace
+
+TextScroller::~TextScroller() {
+    for (TextGlyph* letter : letters) {
+        delete letter;
+    }
+    for (Glyph& glyph : glyphs) {
+        for (Strip* strip : glyph.contours) {
+            delete strip;
+        }
+    }
+}
+
+TextScroller* createTextScroller(GLDevice& device) {
+    TextScroller* scroller = new TextScroller;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
+    ImageBuffer atlas{kAtlasSize, kAtlasSize, 1, pixels.data()};
+    layoutFont(embedded::font_vector_font_bin.bytes, embedded::font_vector_font_bin.size, scroller->glyphs, atlas);
+    scroller->fontTexture = buildMipmappedTexture(atlas);
+    scroller->textProgram =
+        createShaderProgram(device, embedded::shaders_text_vert.text(), embedded::shaders_text_frag.text());
+    return scroller;
+}
 
 float addTextLine(TextScroller& scroller, RandomSource& random, const char* text, float lineY, float timeOffset,
                   float holdTime, float depth) {
@@ -129,9 +166,11 @@ LetterPose poseLetter(const TextGlyph& letter, float age) {
     const float hold = kLetterStep * letter.holdTime;
     if (age < kLetterStep) {
         pose.phase = LetterPhase::FlyIn;
-        pose.grey = age * 0.5208333f;
-        pose.alpha = std::pow(k, 0.3f);
+        pose.grey = age * kFlyInGreyPerSecond;
+        pose.alpha = std::pow(k, kFlyInAlphaExponent);
     } else if (age > kLetterStep && age < 2.0f * kLetterStep) {
+        // Strictly after the step: at exactly one step the letter is at rest for that instant,
+        // so a frame that lands on the boundary shows it resting and makes no splash yet.
         pose.phase = LetterPhase::Landing;
         poseLanding(age, pose);
     } else if (age < hold) {

@@ -1,14 +1,13 @@
 #pragma once
+#include "base/array.h"
 #include "fx/vec.h"
-#include "ui/array.h"
+#include "fx/vector_font.h"
 
 #include <cstdint>
 
 class GLDevice;
 class RandomSource;
-struct Glyph;
 struct RippleDrop;
-struct TextScroller;
 
 // One letter of the message. It flies in from near the viewer, lands with a wobble and a splash,
 // rests half transparent, and at the end of its hold splashes out, swells and fades. Everything
@@ -24,6 +23,24 @@ struct TextGlyph {
     std::uint8_t dropped = 0;  // 1 from the splash on landing until the splash on leaving
     float holdTime = 0.0f;     // in units of the 0.96 s step: leaving begins at age 0.96 * holdTime
 };
+
+// The font atlas and text program with the letters of the message. Frees the strips and
+// letters it owns; its GL objects go with the context.
+struct TextScroller {
+    unsigned fontTexture = 0;      // the mipmapped atlas
+    unsigned textProgram = 0;      // 0 when the text shader did not compile
+    Glyph glyphs[kGlyphCount];     // by unsigned character code
+    Array<TextGlyph*> letters;     // the message, in text order
+
+    TextScroller() = default;
+    TextScroller(const TextScroller&) = delete;
+    TextScroller& operator=(const TextScroller&) = delete;
+    ~TextScroller();
+};
+
+// Builds the glyphs from the built-in font, the atlas texture and the text program.
+// Needs a current GL context with the extension entry points loaded.
+TextScroller* createTextScroller(GLDevice& device);
 
 // Every phase of a letter lasts one step of this many seconds, as does the rest of its schedule.
 inline constexpr float kLetterStep = 0.96f;

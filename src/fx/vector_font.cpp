@@ -1,15 +1,11 @@
 #include "fx/vector_font.h"
 
-#include "embedded/data.h"
 #include "fx/font_stream.h"
 #include "fx/rasterize_triangle.h"
 #include "fx/text_scroller.h"
-#include "image/mipmapped_texture.h"
 #include "render/gl.h"
-#include "render/shader_program.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -74,17 +70,6 @@ void layoutGlyph(FontStreamCursor& stream, const GlyphRecord& record, Glyph& gly
 
 }  // namespace
 
-TextScroller::~TextScroller() {
-    for (TextGlyph* letter : letters) {
-        delete letter;
-    }
-    for (Glyph& glyph : glyphs) {
-        for (Strip* strip : glyph.contours) {
-            delete strip;
-        }
-    }
-}
-
 int layoutFont(const std::uint8_t* stream, std::size_t size, Glyph (&glyphs)[kGlyphCount], ImageBuffer& atlas) {
     FontStreamCursor cursor(stream, size);
     AtlasCursor pen;
@@ -95,17 +80,6 @@ int layoutFont(const std::uint8_t* stream, std::size_t size, Glyph (&glyphs)[kGl
         ++records;
     }
     return records;
-}
-
-TextScroller* createTextScroller(GLDevice& device) {
-    TextScroller* scroller = new TextScroller;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
-    ImageBuffer atlas{kAtlasSize, kAtlasSize, 1, pixels.data()};
-    layoutFont(embedded::font_vector_font_bin.bytes, embedded::font_vector_font_bin.size, scroller->glyphs, atlas);
-    scroller->fontTexture = buildMipmappedTexture(atlas);
-    scroller->textProgram =
-        createShaderProgram(device, embedded::shaders_text_vert.text(), embedded::shaders_text_frag.text());
-    return scroller;
 }
 
 void drawGlyphQuad(const TextScroller& scroller, const Glyph& glyph) {

@@ -1,13 +1,12 @@
 #pragma once
+#include "base/array.h"
 #include "fx/vec.h"
 #include "image/image_buffer.h"
-#include "ui/array.h"
 
 #include <cstddef>
 #include <cstdint>
 
-class GLDevice;
-struct TextGlyph;
+struct TextScroller;
 
 // The font is rasterised once into a square atlas at 7.2 pixels per design unit, glyph after glyph
 // in rows with a gap of 8 units; the upload's first halving gives each texel 2 x 2 samples.
@@ -35,27 +34,9 @@ struct Glyph {
     Array<Strip*> contours; // the triangle strips in design units, owned by the scroller
 };
 
-// The font atlas and text program with the letters of the message. Frees the strips and
-// letters it owns; its GL objects go with the context.
-struct TextScroller {
-    unsigned fontTexture = 0;      // the mipmapped atlas
-    unsigned textProgram = 0;      // 0 when the text shader did not compile
-    Glyph glyphs[kGlyphCount];     // by unsigned character code
-    Array<TextGlyph*> letters;     // the message, in text order
-
-    TextScroller() = default;
-    TextScroller(const TextScroller&) = delete;
-    TextScroller& operator=(const TextScroller&) = delete;
-    ~TextScroller();
-};
-
 // Decodes the font stream into `glyphs` and rasterises every glyph into `atlas`, a zero-filled
 // kAtlasSize x kAtlasSize image. Returns the number of glyph records read.
 int layoutFont(const std::uint8_t* stream, std::size_t size, Glyph (&glyphs)[kGlyphCount], ImageBuffer& atlas);
-
-// Builds the glyphs from the built-in font, the atlas texture and the text program.
-// Needs a current GL context with the extension entry points loaded.
-TextScroller* createTextScroller(GLDevice& device);
 
 // Draws the glyph as one textured quad centred on the model-view origin in the plane z = 0,
 // with the atlas bound to the active texture unit. Wound clockwise as seen from +z.

@@ -27,7 +27,8 @@ constexpr uint32_t kRestartCode = 0xFFD0;
 constexpr int32_t kEndOfBlock = 0x00;
 constexpr int32_t kSixteenZeros = 0xF0;
 
-// Decodes one block of component `c` and writes its samples to `dest`.
+// The tables one component's blocks are decoded with: its DC and AC Huffman tables, each as the
+// one-lookup short values, the short codes and the full table, and its quantisation table.
 struct ComponentTables {
     const ShortValue* dcValues;
     const HuffEntry* dcShort;
@@ -38,6 +39,7 @@ struct ComponentTables {
     const uint8_t* quant;
 };
 
+// Decodes one block of component `c` and writes its samples to `dest`.
 // `block` is all zero on entry and is left so. The rows that can hold coefficients follow from
 // the last position decoded, so only those are transformed as rows and cleared afterwards,
 // without bookkeeping per coefficient.

@@ -6,7 +6,8 @@
 
 namespace {
 
-// The weights of one output for its four inputs.
+// The weights of one output for its four inputs. Every set sums to 128, so a flat run stays flat;
+// the inner pair falls a quarter step either side of the middle of s[i+1] and s[i+2].
 struct Taps {
     int16_t w0, w1, w2, w3;
 };

@@ -97,13 +97,16 @@ void panningSlideTick(ChannelTick& t);
 void coarsePanningRow(ChannelTick& t);
 }  // namespace panning_effects
 
-namespace song_effects {
+namespace note_effects {
 void sampleOffsetRow(ChannelTick& t);
+void noteDelayRow(ChannelTick& t);
+void noteDelayTick(ChannelTick& t);
+}  // namespace note_effects
+
+namespace song_effects {
 void positionJumpRow(ChannelTick& t);
 void patternBreakRow(ChannelTick& t);
 void speedRow(ChannelTick& t);
 void patternLoopRow(ChannelTick& t);
-void noteDelayRow(ChannelTick& t);
-void noteDelayTick(ChannelTick& t);
 void patternDelayRow(ChannelTick& t);
 }  // namespace song_effects

@@ -148,7 +148,9 @@ void vibratoWaveformRow(ChannelTick& t) {
     t.channel.waveformControl = static_cast<std::uint8_t>((t.channel.waveformControl & 0xF0) | t.paramLow());
 }
 
-// The sample record is shared: the new finetune stays for every later note of that sample.
+// Writes into the loaded module (the one place playback does): the sample record is shared, so
+// the new finetune stays for every later note of that sample. y is stored as it is, 0..15, not
+// scaled to the -128..127 the loader reads.
 void finetuneRow(ChannelTick& t) {
     if (t.channel.sample != nullptr) t.channel.sample->finetune = static_cast<std::int8_t>(t.paramLow());
 }

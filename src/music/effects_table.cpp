@@ -15,6 +15,7 @@ constexpr int kExtendedCount = 16;
 using namespace pitch_effects;
 using namespace volume_effects;
 using namespace panning_effects;
+using namespace note_effects;
 using namespace song_effects;
 
 void extendedRow(ChannelTick& t);

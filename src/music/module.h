@@ -36,8 +36,11 @@ struct Pattern {
 };
 
 // The loaded song and the sequencer's playback position. The song part is filled by the loader
-// and never written afterwards (the show reads the order table and cells from another thread);
-// the playback part is set by the sequencer start and advanced by playTick.
+// and never written afterwards (the show reads the order table and cells from another thread),
+// with one exception: E5y rewrites a sample's finetune in place, so every later note of that
+// sample uses it, across loops of the song, for as long as the module lives. Samples are read
+// only by the player (sequencer and mixer), so the other thread never sees the change.
+// The playback part is set by the sequencer start and advanced by playTick.
 struct Module {
     std::vector<Pattern> patterns;        // patternSlotCount records
     std::unique_ptr<Instrument[]> instruments;  // instrumentCount records, never moved

@@ -10,9 +10,9 @@
 
 namespace {
 
-// Frames per tick: 2.5 seconds / bpm. The constants are single precision, the arithmetic double,
-// which is what makes 100 BPM give 1103 frames rather than 1102.
-constexpr float kTickSecondsPerBpm = 0.4f;
+// Frames per tick: 2.5 seconds / bpm, that is bpm * 0.4 ticks per second. The constants are
+// single precision, the arithmetic double, which is what makes 100 BPM give 1103 frames, not 1102.
+constexpr float kTicksPerSecondPerBpm = 0.4f;
 constexpr float kSecondsPerMilli = 0.001f;
 constexpr double kMinSamplesPerTick = 1.0;
 constexpr double kMaxSamplesPerTick = 1 << 24;  // a tempo of 0 from a damaged file must still end
@@ -71,7 +71,7 @@ void startSequencer(ModulePlayer& player) {
 
 void setBpm(ModulePlayer& player, int bpm) {
     player.module->bpm = bpm;
-    const double frames = 1000.0 / (bpm * static_cast<double>(kTickSecondsPerBpm)) * player.mixer->sampleRate *
+    const double frames = 1000.0 / (bpm * static_cast<double>(kTicksPerSecondPerBpm)) * player.mixer->sampleRate *
                           static_cast<double>(kSecondsPerMilli);
     const double bounded = std::isnan(frames) ? kMaxSamplesPerTick
                                                : std::clamp(frames, kMinSamplesPerTick, kMaxSamplesPerTick);

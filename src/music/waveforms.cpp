@@ -42,6 +42,8 @@ int autoVibratoWave(int type, int phase) {
                                             kAutoVibratoAmplitude));
     case 1:
         return phase < kAutoVibratoPhases / 2 ? kAutoVibratoAmplitude : -kAutoVibratoAmplitude;
+    // Both ramps pass 0 at phase 0 and jump between -64 and +64 around phase 128: the half-turn
+    // offset (384 is 128 + 256, keeping the remainder's operand positive) puts the jump there.
     case 2:
         return (128 - ((phase + 128) % kAutoVibratoPhases)) >> 1;
     case 3:

@@ -210,6 +210,8 @@ void copyInstrumentHeader(const XmInstrumentHeader& header, Instrument& instrume
     instrument.autoVibratoSweep = header.vibratoSweep;
     instrument.autoVibratoDepth = header.vibratoDepth;
     instrument.autoVibratoRate = header.vibratoRate;
+    // Doubled: a channel's fade-out volume starts at 65536, twice the scale the file's step is
+    // counted against, so a released note still fades in as many ticks as the file says.
     instrument.fadeout = static_cast<std::uint16_t>(header.fadeout * 2);
     settleEnvelope(instrument.volumePointCount, instrument.volumeEnvelopeFlags, instrument.volumeLoopStart);
     settleEnvelope(instrument.panningPointCount, instrument.panningEnvelopeFlags, instrument.panningLoopStart);

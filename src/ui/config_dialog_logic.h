@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/array.h"
+#include "base/array.h"
 #include "ui/display_settings.h"
 
 class DisplayModeSource;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/array.h"
+#include "base/array.h"
 
 class ListView;
 

@@ -1,6 +1,6 @@
 #pragma once
 // A GL test suite with the show's text scroller (font atlas and text program) built once.
-#include "fx/vector_font.h"
+#include "fx/text_scroller.h"
 #include "support/gl_test_context.h"
 
 template <class Base>

@@ -1,6 +1,7 @@
 #include "fx/vector_font.h"
 
 #include "embedded/data.h"
+#include "fx/text_scroller.h"
 
 #include <gtest/gtest.h>
 

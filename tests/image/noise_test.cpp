@@ -1,4 +1,4 @@
-#include "image/texture_builders.h"
+#include "image/noise.h"
 
 #include <gtest/gtest.h>
 

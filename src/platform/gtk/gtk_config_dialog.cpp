@@ -36,7 +36,11 @@ private:
     GtkWidget* createList(int id);
     GtkWidget* createCheckBox(const ControlLayout& control);
     GtkWidget* createPushButton(const ControlLayout& control);
-    void finish(bool started);
+
+    void onStart();
+    void onCancel();
+    void onVisitUs();
+    void endDialog(bool cancelled);
 
     static void listChosen(int selection, void* route);
     static void checkBoxToggled(GtkToggleButton* box, gpointer self);
@@ -46,7 +50,7 @@ private:
     const DisplayModeSource& displayModes_;
     GtkWidget* window_ = nullptr;
     GtkListView refreshList_, resolutionList_, colorList_, aspectList_, samplesList_;
-    bool started_ = false;
+    bool cancelled_ = true;  // true unless Start ended the dialog
     bool finished_ = false;
 
     // What a list's notification needs: the dialog and the choice it makes.
@@ -101,7 +105,7 @@ bool GtkConfigDialog::run() {
 
     gtk_widget_destroy(window_);
     settleEvents();
-    return started_;
+    return !cancelled_;
 }
 
 GtkWidget* GtkConfigDialog::createControl(const ControlLayout& control) {
@@ -145,10 +149,22 @@ GtkWidget* GtkConfigDialog::createPushButton(const ControlLayout& control) {
     return button;
 }
 
-void GtkConfigDialog::finish(bool started) {
+void GtkConfigDialog::onStart() { endDialog(false); }
+
+void GtkConfigDialog::onCancel() { endDialog(true); }
+
+// Handed to the desktop's URL opener as a URI; a failure to open it is silent.
+void GtkConfigDialog::onVisitUs() {
+    GError* error = nullptr;
+    gtk_show_uri_on_window(GTK_WINDOW(window_), kGroupWebAddress, GDK_CURRENT_TIME, &error);
+    if (error != nullptr) g_error_free(error);
+}
+
+// Start, Cancel and the close box each end the loop; the first of them decides.
+void GtkConfigDialog::endDialog(bool cancelled) {
     if (finished_) return;
     finished_ = true;
-    started_ = started;
+    cancelled_ = cancelled;
     gtk_main_quit();
 }
 
@@ -171,21 +187,15 @@ void GtkConfigDialog::checkBoxToggled(GtkToggleButton* box, gpointer self) {
 void GtkConfigDialog::pushButtonClicked(GtkButton* button, gpointer self) {
     auto* dialog = static_cast<GtkConfigDialog*>(self);
     switch (GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "control-id"))) {
-        case kStartId: dialog->finish(true); break;
-        case kCancelId: dialog->finish(false); break;
-        case kVisitUsId: {
-            // Handed to the desktop's URL opener as a URI; a failure to open it is silent.
-            GError* error = nullptr;
-            gtk_show_uri_on_window(GTK_WINDOW(dialog->window_), kGroupWebAddress, GDK_CURRENT_TIME, &error);
-            if (error != nullptr) g_error_free(error);
-            break;
-        }
+        case kStartId: dialog->onStart(); break;
+        case kCancelId: dialog->onCancel(); break;
+        case kVisitUsId: dialog->onVisitUs(); break;
         default: break;
     }
 }
 
 gboolean GtkConfigDialog::closeBoxPressed(GtkWidget* /*window*/, GdkEvent* /*event*/, gpointer self) {
-    static_cast<GtkConfigDialog*>(self)->finish(false);
+    static_cast<GtkConfigDialog*>(self)->onCancel();
     return TRUE;  // the window is destroyed once the loop has ended
 }
 

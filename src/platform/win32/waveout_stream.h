@@ -2,6 +2,7 @@
 #include "music/audio_stream.h"
 
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <mmsystem.h>
 
 // The output ring on the Windows multimedia device: one prepared header over the whole ring,

@@ -1,7 +1,7 @@
 #include "embedded/data.h"
 #include "image/halve_image.h"
 #include "image/jpeg_decoder.h"
-#include "image/texture_builders.h"
+#include "textures/texture_builders.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "image/mipmapped_texture.h"
+#include "textures/mipmapped_texture.h"
 
 #include "image/halve_image.h"
 

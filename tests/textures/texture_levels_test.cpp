@@ -1,9 +1,10 @@
 // The textures as GL holds them, read back on the test context.
 #include "embedded/data.h"
 #include "image/jpeg_decoder.h"
-#include "image/mipmapped_texture.h"
-#include "image/texture_builders.h"
+#include "image/noise.h"
 #include "support/gl_test_context.h"
+#include "textures/mipmapped_texture.h"
+#include "textures/texture_builders.h"
 
 #include <gtest/gtest.h>
 

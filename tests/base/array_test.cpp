@@ -1,4 +1,4 @@
-#include "ui/array.h"
+#include "base/array.h"
 
 #include <gtest/gtest.h>
 

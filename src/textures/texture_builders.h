@@ -1,9 +1,8 @@
 #pragma once
-// The textures the show builds from its two embedded pictures and from noise. Each runs once
-// during set-up with the GL context current and leaves its texture bound to the active unit.
-#include "image/image_buffer.h"
-#include "image/mipmapped_texture.h"
+// The textures the show builds from its two embedded pictures. Each runs once during set-up
+// with the GL context current and leaves its texture bound to the active unit.
 #include "render/gl.h"
+#include "textures/mipmapped_texture.h"
 
 class JpegDecoder;
 
@@ -19,7 +18,3 @@ GLuint buildEmissionTexture(JpegDecoder& decoder);
 // picture followed by its mirror image, mipmapped down to 1 x 1.
 GLuint buildPatternCubeMap();
 GLuint buildPatternCubeMap(JpegDecoder& decoder);
-
-// Grey grain of 128..159 with sparse bright sparkles, drawn from the runtime's rand(), two calls
-// per pixel, row by row.
-void fillNoise(ImageBuffer& image);

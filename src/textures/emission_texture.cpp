@@ -1,6 +1,6 @@
 #include "embedded/data.h"
 #include "image/jpeg_decoder.h"
-#include "image/texture_builders.h"
+#include "textures/texture_builders.h"
 
 #include <cstdio>
 
