@@ -39,7 +39,7 @@ xm::Module releasedNoteSong(xm::Cell release) {
 }
 
 TEST(KeyOff, WithoutVolumeEnvelopeSilencesTheNoteAtOnce) {
-    const xm::Cell releases[] = {{xm::kKeyOff, 0, 0, 0, 0}, effect(0x14, 0x00), effect(0x14, 0x37)};
+    const xm::Cell releases[] = {{xm::kKeyOff, 0, 0, 0, 0}, effect(xm::kKeyOffEffect, 0x00), effect(xm::kKeyOffEffect, 0x37)};
     for (const xm::Cell& release : releases) {
         PlayedSong played(releasedNoteSong(release));
         ASSERT_TRUE(played.loaded());
@@ -158,7 +158,7 @@ TEST(EnvelopePosition, LxxJumpsIntoTheSegment) {
         envelope.points = {{0, 0}, {10, 40}, {20, 20}};
         envelope.on = true;
         song.patterns[0].at(0, 0) = note(kC4);
-        song.patterns[0].at(1, 0) = effect(0x15, static_cast<std::uint8_t>(c.tick));
+        song.patterns[0].at(1, 0) = effect(xm::kEnvelopePosition, static_cast<std::uint8_t>(c.tick));
         PlayedSong played(song);
         ASSERT_TRUE(played.loaded());
         played.ticks(5);

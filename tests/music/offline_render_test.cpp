@@ -70,8 +70,8 @@ TEST(OfflineRender, OnePassEndsWhereTheSongComesRound) {
 
 TEST(OfflineRender, PatternLoopRepeatsAreNotTheEndOfThePass) {
     xm::Module song = twoPositionSong();
-    song.patterns[0].at(1, 1) = {0, 0, 0, xm::kExtended, 0x60};
-    song.patterns[0].at(2, 1) = {0, 0, 0, xm::kExtended, 0x62};
+    song.patterns[0].at(1, 1) = {0, 0, 0, xm::kExtended, xm::extended(xm::kPatternLoop, 0)};
+    song.patterns[0].at(2, 1) = {0, 0, 0, xm::kExtended, xm::extended(xm::kPatternLoop, 2)};
     RenderedSong s(song);
     s.renderPass();
     EXPECT_EQ(s.positions(), (Positions{{0, 0}, {0, 1}, {0, 2}, {0, 1}, {0, 2}, {0, 1}, {0, 2}, {0, 3}, {1, 0},

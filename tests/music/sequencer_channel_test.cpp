@@ -42,7 +42,7 @@ TEST(Arpeggio, CyclesThroughTheThreeNotesByTickNumber) {
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 6);
         song.linearFrequencies = c.linear;
-        song.patterns[0].at(0, 0) = note(kC4, 1, 0x00, 0x47);
+        song.patterns[0].at(0, 0) = note(kC4, 1, xm::kArpeggio, 0x47);
         PlayedSong played(song);
         ASSERT_TRUE(played.loaded());
         EXPECT_EQ(recordTicks(played, 6, channelZeroPeriod), c.periods) << (c.linear ? "linear" : "amiga");
@@ -57,11 +57,11 @@ TEST(Vibrato, OffsetsFollowTheSineAndKeepTheirPhase) {
         std::vector<std::int32_t> offsets;
     };
     const Case cases[] = {
-        {"484, then 400 goes on from the phase reached", {note(kC4, 1, 0x04, 0x84), effect(0x04, 0x00)}, 0,
+        {"484, then 400 goes on from the phase reached", {note(kC4, 1, xm::kVibrato, 0x84), effect(xm::kVibrato, 0x00)}, 0,
          {0, 0, -20, -32, -20, 0, +20}},
         {"volume column: A8 sets the speed, B4 runs the vibrato on effect ticks",
          {note(kC4, 1, 0, 0, 0xA8), {0, 0, 0xB4, 0, 0}}, 6, {0, 0, -20, -32, -20, 0}},
-        {"E42 picks the square wave", {note(kC4, 1, 0x0E, 0x42), effect(0x04, 0x88)}, 6,
+        {"E42 picks the square wave", {note(kC4, 1, xm::kExtended, xm::extended(xm::kVibratoWaveform, 2)), effect(xm::kVibrato, 0x88)}, 6,
          {-60, -60, -60, -60, -60, +60}},  // (8 x 255) >> 5 = 63, in steps of 4
     };
     for (const Case& c : cases) {
@@ -80,7 +80,7 @@ TEST(Vibrato, OffsetsFollowTheSineAndKeepTheirPhase) {
 
 TEST(Finetune, E5ChangesTheSharedSampleForLaterNotes) {
     xm::Module song = oneInstrumentSong(1, 4, 1);
-    song.patterns[0].at(0, 0) = note(kC4, 1, 0x0E, 0x58);
+    song.patterns[0].at(0, 0) = note(kC4, 1, xm::kExtended, xm::extended(xm::kSetFinetune, 8));
     song.patterns[0].at(1, 0) = note(kC4);
     PlayedSong played(song);
     ASSERT_TRUE(played.loaded());
@@ -95,10 +95,10 @@ TEST(TonePortamento, SlidesTowardTheNewNoteWithoutRestartingIt) {
     xm::Module song = oneInstrumentSong(1, 4, 6);
     song.instruments.push_back(song.instruments[0]);
     song.instruments[1].samples[0].volume = 40;
-    song.patterns[0].at(0, 0) = note(kC4, 1, 0x0C, 0x0A);  // volume 10
+    song.patterns[0].at(0, 0) = note(kC4, 1, xm::kSetVolume, 0x0A);  // volume 10
     // The instrument number restarts the volume, but from the instrument already playing.
     song.patterns[0].at(1, 0) = note(kD4, 2, xm::kTonePorta, 0x05);
-    song.patterns[0].at(2, 0) = effect(0x03, 0x00);
+    song.patterns[0].at(2, 0) = effect(xm::kTonePorta, 0x00);
     PlayedSong played(song);
     ASSERT_TRUE(played.loaded());
     played.ticks(6);
@@ -123,11 +123,11 @@ TEST(NoteStart, HowANewNoteReachesTheVoice) {
         {"a new note moves to the partner voice", note(kE4), {e4, e4, e4, e4, e4, e4}, {32, 32, 32, 32, 32, 32}},
         {"the volume column's tone portamento sets the pitch at once but starts nothing",
          note(kE4, 1, 0, 0, 0xF5), {e4, e4, e4, e4, e4, e4}, {0, 0, 0, 0, 0, 0}},
-        {"a note delay starts the note on its tick", note(kE4, 1, 0x0E, 0xD3), {c4, c4, c4, e4, e4, e4},
+        {"a note delay starts the note on its tick", note(kE4, 1, xm::kExtended, xm::extended(xm::kNoteDelay, 3)), {c4, c4, c4, e4, e4, e4},
          {0, 0, 0, 32, 32, 32}},
-        {"a multi-retrigger restarts the note every third tick", note(kE4, 1, 0x1B, 0x03),
+        {"a multi-retrigger restarts the note every third tick", note(kE4, 1, xm::kRetrigger, 0x03),
          {e4, e4, e4, e4, e4, e4}, {32, 32, 32, 0, 0, 0}},
-        {"E92 restarts the note on every second tick", note(kE4, 1, 0x0E, 0x92), {e4, e4, e4, e4, e4, e4},
+        {"E92 restarts the note on every second tick", note(kE4, 1, xm::kExtended, xm::extended(xm::kRetriggerNote, 2)), {e4, e4, e4, e4, e4, e4},
          {32, 32, 0, 0, 32, 32}},
         {"a tone portamento down to B-3 stops on it", note(kB3, 1, xm::kTonePorta, 0x0A),
          {c4, c4 + 40, b3, b3, b3, b3}, {0, 0, 0, 0, 0, 0}},
@@ -190,8 +190,8 @@ TEST(SampleOffset, StartsInsideTheSampleOrRestartsTheOldVoice) {
     };
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 1);
-        song.patterns[0].at(0, 0) = note(kC4, 1, c.firstParam != 0 ? 0x09 : 0x00, c.firstParam);
-        song.patterns[0].at(1, 0) = note(kE4, 1, 0x09, c.param);
+        song.patterns[0].at(0, 0) = note(kC4, 1, c.firstParam != 0 ? xm::kSampleOffset : xm::kArpeggio, c.firstParam);
+        song.patterns[0].at(1, 0) = note(kE4, 1, xm::kSampleOffset, c.param);
         PlayedSong played(song);
         ASSERT_TRUE(played.loaded());
         played.tick();
@@ -238,16 +238,16 @@ TEST(VolumeEffects, PerTickVolumes) {
         std::vector<std::int32_t> volumes;  // channel volume + offset over the six ticks
     };
     const Case cases[] = {
-        {"A02 slides down on effect ticks", note(kC4, 1, 0x0A, 0x02), {64, 62, 60, 58, 56, 54}},
-        {"A20 stops at 64", note(kC4, 1, 0x0A, 0x20), {64, 64, 64, 64, 64, 64}},
-        {"EA0 reuses the fine slide memory (none yet)", note(kC4, 1, 0x0E, 0xA0), {64, 64, 64, 64, 64, 64}},
-        {"EB4 slides once on the row tick", note(kC4, 1, 0x0E, 0xB4), {60, 60, 60, 60, 60, 60}},
-        {"EC3 cuts on tick 3", note(kC4, 1, 0x0E, 0xC3), {64, 64, 64, 0, 0, 0}},
-        {"C50 is not limited to 64", note(kC4, 1, 0x0C, 0x50), {80, 80, 80, 80, 80, 80}},
-        {"T12: two ticks on, three off", note(kC4, 1, 0x1D, 0x12), {64, 64, 0, 0, 0, 64}},
-        {"R13 lowers the volume by one at each retrigger", note(kC4, 1, 0x1B, 0x13), {64, 64, 64, 63, 63, 63}},
-        {"RF2 doubles it, up to 64", {kC4, 1, 0x30, 0x1B, 0xF2}, {32, 32, 64, 64, 64, 64}},
-        {"R62 takes two thirds, truncated", {kC4, 1, 0x30, 0x1B, 0x62}, {32, 32, 21, 21, 14, 14}},
+        {"A02 slides down on effect ticks", note(kC4, 1, xm::kVolumeSlide, 0x02), {64, 62, 60, 58, 56, 54}},
+        {"A20 stops at 64", note(kC4, 1, xm::kVolumeSlide, 0x20), {64, 64, 64, 64, 64, 64}},
+        {"EA0 reuses the fine slide memory (none yet)", note(kC4, 1, xm::kExtended, xm::extended(xm::kFineVolumeSlideUp, 0)), {64, 64, 64, 64, 64, 64}},
+        {"EB4 slides once on the row tick", note(kC4, 1, xm::kExtended, xm::extended(xm::kFineVolumeSlideDown, 4)), {60, 60, 60, 60, 60, 60}},
+        {"EC3 cuts on tick 3", note(kC4, 1, xm::kExtended, xm::extended(xm::kNoteCut, 3)), {64, 64, 64, 0, 0, 0}},
+        {"C50 is not limited to 64", note(kC4, 1, xm::kSetVolume, 0x50), {80, 80, 80, 80, 80, 80}},
+        {"T12: two ticks on, three off", note(kC4, 1, xm::kTremor, 0x12), {64, 64, 0, 0, 0, 64}},
+        {"R13 lowers the volume by one at each retrigger", note(kC4, 1, xm::kRetrigger, 0x13), {64, 64, 64, 63, 63, 63}},
+        {"RF2 doubles it, up to 64", {kC4, 1, 0x30, xm::kRetrigger, 0xF2}, {32, 32, 64, 64, 64, 64}},
+        {"R62 takes two thirds, truncated", {kC4, 1, 0x30, xm::kRetrigger, 0x62}, {32, 32, 21, 21, 14, 14}},
     };
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 6);
@@ -266,7 +266,7 @@ TEST(VolumeEffects, PerTickVolumes) {
 TEST(Tremolo, LastOffsetStaysInTheVolumeWhenItStops) {
     xm::Module song = oneInstrumentSong(1, 4, 6);
     song.instruments[0].samples[0].volume = 32;
-    song.patterns[0].at(0, 0) = note(kC4, 1, 0x07, 0x44);
+    song.patterns[0].at(0, 0) = note(kC4, 1, xm::kTremolo, 0x44);
     PlayedSong played(song);
     ASSERT_TRUE(played.loaded());
     std::vector<std::int32_t> offsets;
@@ -281,8 +281,8 @@ TEST(Tremolo, LastOffsetStaysInTheVolumeWhenItStops) {
 
 TEST(GlobalVolume, SetAndSlide) {
     xm::Module song = oneInstrumentSong(1, 4, 4);
-    song.patterns[0].at(0, 0) = note(kC4, 1, 0x10, 0x50);  // G50: at most 64
-    song.patterns[0].at(1, 0) = effect(0x11, 0x08);         // H08: down 8 per effect tick
+    song.patterns[0].at(0, 0) = note(kC4, 1, xm::kSetGlobalVolume, 0x50);  // G50: at most 64
+    song.patterns[0].at(1, 0) = effect(xm::kGlobalVolumeSlide, 0x08);         // H08: down 8 per effect tick
     PlayedSong played(song);
     ASSERT_TRUE(played.loaded());
     played.tick();
@@ -305,21 +305,21 @@ TEST(VoiceVolume, EveryLevelReachesTheVoice) {
         bool sustainedEnvelope = false;  // 64 held at a sustain point, fade-out 8192 per tick once released
     };
     const Case cases[] = {
-        {"G20 halves it", {note(kC4, 1, 0x10, 0x20)}, {64, 64, 64, 64}},
+        {"G20 halves it", {note(kC4, 1, xm::kSetGlobalVolume, 0x20)}, {64, 64, 64, 64}},
         {"fade-out after the release", {note(kC4), {xm::kKeyOff, 0, 0, 0, 0}}, {128, 128, 128, 128, 112, 96, 80, 64},
          64, false, true},
-        {"tremolo's offset", {note(kC4, 1, 0x07, 0x44)}, {64, 64, 76, 86}, 32},
-        {"tremor's offset silences an in-between volume", {note(kC4, 1, 0x1D, 0x11)}, {80, 80, 0, 0}, 40},
+        {"tremolo's offset", {note(kC4, 1, xm::kTremolo, 0x44)}, {64, 64, 76, 86}, 32},
+        {"tremor's offset silences an in-between volume", {note(kC4, 1, xm::kTremor, 0x11)}, {80, 80, 0, 0}, 40},
         // The note without an instrument number keeps the volume of C20 and the envelope's place.
         {"a note without an instrument number", {note(kC4, 1, xm::kSetVolume, 0x20), note(kE4, 0)},
          {64, 60, 56, 52, 48, 44, 40, 36}, 64, true},
         // EDy: the delayed tick restarts the instrument (envelope back at 64) and applies the
         // volume column again (0x40: 48), while the ticks before it keep the old voice.
-        {"a note delay", {note(kC4, 1, xm::kSetVolume, 0x10), note(kE4, 1, xm::kExtended, 0xD2, 0x40)},
+        {"a note delay", {note(kC4, 1, xm::kSetVolume, 0x10), note(kE4, 1, xm::kExtended, xm::extended(xm::kNoteDelay, 2), 0x40)},
          {32, 30, 28, 26, 26, 26, 96, 96}, 64, true},
         // A delay past the row's last tick starts nothing: the row keeps the volume it had before.
         {"a note delay that never comes",
-         {note(kC4, 1, xm::kSetVolume, 0x10), note(kE4, 1, xm::kExtended, 0xD5, 0x40), {}},
+         {note(kC4, 1, xm::kSetVolume, 0x10), note(kE4, 1, xm::kExtended, xm::extended(xm::kNoteDelay, 5), 0x40), {}},
          {32, 30, 28, 26, 26, 26, 26, 26, 24, 22, 20, 18}, 64, true},
     };
     for (const Case& c : cases) {
@@ -357,9 +357,9 @@ TEST(EffectMemories, ZeroReusesTheLastValue) {
     const auto volumeOffset = [](PlayedSong& s) { return s.channel(0).volumeOffset; };
     const auto panning = [](PlayedSong& s) { return s.channel(0).panning; };
     const Case cases[] = {
-        {"700 goes on with speed 4 and depth 4", {note(kC4, 1, 0x07, 0x44), effect(0x07, 0x00)}, volumeOffset,
+        {"700 goes on with speed 4 and depth 4", {note(kC4, 1, xm::kTremolo, 0x44), effect(xm::kTremolo, 0x00)}, volumeOffset,
          {0, 14, 16, 14}},
-        {"P00 slides on by 5", {note(kC4, 1, 0x19, 0x05), effect(0x19, 0x00)}, panning, {113, 108, 103, 98}},
+        {"P00 slides on by 5", {note(kC4, 1, xm::kPanningSlide, 0x05), effect(xm::kPanningSlide, 0x00)}, panning, {113, 108, 103, 98}},
         {"volume column F0 slides on at the speed of 302",
          {note(kC4), note(kE4, 1, xm::kTonePorta, 0x02), {0, 0, 0xF0, 0, 0}}, channelZeroPeriod,
          {4584, 4576, 4568, 4560}},
@@ -384,10 +384,10 @@ TEST(Panning, EffectsAndSlides) {
         std::vector<std::int32_t> panning;  // over four ticks
     };
     const Case cases[] = {
-        {"8xx sets", note(kC4, 1, 0x08, 0x40), {0x40, 0x40, 0x40, 0x40}},
-        {"E8y sets in steps of 16", note(kC4, 1, 0x0E, 0x83), {48, 48, 48, 48}},
-        {"P slides right by x and stops at 255", {kC4, 1, 0xCF, 0x19, 0x80}, {240, 248, 255, 255}},
-        {"P slides left by y", note(kC4, 1, 0x19, 0x05), {128, 123, 118, 113}},
+        {"8xx sets", note(kC4, 1, xm::kSetPanning, 0x40), {0x40, 0x40, 0x40, 0x40}},
+        {"E8y sets in steps of 16", note(kC4, 1, xm::kExtended, 0x83), {48, 48, 48, 48}},
+        {"P slides right by x and stops at 255", {kC4, 1, 0xCF, xm::kPanningSlide, 0x80}, {240, 248, 255, 255}},
+        {"P slides left by y", note(kC4, 1, xm::kPanningSlide, 0x05), {128, 123, 118, 113}},
     };
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 4);
@@ -410,12 +410,12 @@ TEST(Portamento, SlidesAndFineSlides) {
         std::vector<std::int32_t> periods;  // over four ticks
     };
     const Case cases[] = {
-        {"1xx slides up by 4 per unit on effect ticks", note(kC4, 1, 0x01, 0x10), {4608, 4544, 4480, 4416}},
-        {"2xx slides down", note(kC4, 1, 0x02, 0x02), {4608, 4616, 4624, 4632}},
-        {"E12 once on the row tick", note(kC4, 1, 0x0E, 0x12), {4600, 4600, 4600, 4600}},
-        {"E23 once on the row tick", note(kC4, 1, 0x0E, 0x23), {4620, 4620, 4620, 4620}},
-        {"X15 in single units", note(kC4, 1, 0x21, 0x15), {4603, 4603, 4603, 4603}},
-        {"X27 in single units", note(kC4, 1, 0x21, 0x27), {4615, 4615, 4615, 4615}},
+        {"1xx slides up by 4 per unit on effect ticks", note(kC4, 1, xm::kPortaUp, 0x10), {4608, 4544, 4480, 4416}},
+        {"2xx slides down", note(kC4, 1, xm::kPortaDown, 0x02), {4608, 4616, 4624, 4632}},
+        {"E12 once on the row tick", note(kC4, 1, xm::kExtended, xm::extended(xm::kFinePortaUp, 2)), {4600, 4600, 4600, 4600}},
+        {"E23 once on the row tick", note(kC4, 1, xm::kExtended, xm::extended(xm::kFinePortaDown, 3)), {4620, 4620, 4620, 4620}},
+        {"X15 in single units", note(kC4, 1, xm::kExtraFinePorta, 0x15), {4603, 4603, 4603, 4603}},
+        {"X27 in single units", note(kC4, 1, xm::kExtraFinePorta, 0x27), {4615, 4615, 4615, 4615}},
         {"1FF stops at period 56", note(xm::noteNumber(7, 11), 1, 0x01, 0xFF), {1600, 580, 56, 56}},
     };
     for (const Case& c : cases) {

@@ -97,8 +97,8 @@ std::vector<Position> join(std::initializer_list<std::vector<Position>> parts) {
     return all;
 }
 
-const xm::Cell kB05 = effect(0x0B, 0x05);
-const xm::Cell kD10 = effect(0x0D, 0x10);
+const xm::Cell kB05 = effect(xm::kPositionJump, 0x05);
+const xm::Cell kD10 = effect(xm::kPatternBreak, 0x10);
 
 const FlowCase kFlowCases[] = {
     {"natural end continues at the restart position", 2, 2, 1, {}, 6,
@@ -107,18 +107,18 @@ const FlowCase kFlowCases[] = {
      {{0, 0, 0, kB05}, {0, 0, 1, kD10}}, 2, {{0, 0}, {5, 10}}, 1},
     {"D10 before B05 in the row goes to order 5 row 0", 16, 8, 0,
      {{0, 0, 0, kD10}, {0, 0, 1, kB05}}, 2, {{0, 0}, {5, 0}}, 1},
-    {"D70 breaks to row 0 of the next position", 4, 3, 0, {{0, 1, 0, effect(0x0D, 0x70)}}, 3,
+    {"D70 breaks to row 0 of the next position", 4, 3, 0, {{0, 1, 0, effect(xm::kPatternBreak, 0x70)}}, 3,
      {{0, 0}, {0, 1}, {1, 0}}, 1},
     {"a break from the last position goes to order 0, not to the restart", 2, 2, 1,
-     {{1, 0, 1, effect(0x0D, 0x01)}}, 4, {{0, 0}, {0, 1}, {1, 0}, {0, 1}}, 2},
-    {"a jump past the song goes to order 0", 2, 3, 2, {{0, 0, 0, effect(0x0B, 0x03)}}, 2, {{0, 0}, {0, 0}}, 1},
-    {"a jump to the current position counts as an order change", 2, 1, 0, {{0, 1, 0, effect(0x0B, 0x00)}}, 4,
+     {{1, 0, 1, effect(xm::kPatternBreak, 0x01)}}, 4, {{0, 0}, {0, 1}, {1, 0}, {0, 1}}, 2},
+    {"a jump past the song goes to order 0", 2, 3, 2, {{0, 0, 0, effect(xm::kPositionJump, 0x03)}}, 2, {{0, 0}, {0, 0}}, 1},
+    {"a jump to the current position counts as an order change", 2, 1, 0, {{0, 1, 0, effect(xm::kPositionJump, 0x00)}}, 4,
      {{0, 0}, {0, 1}, {0, 0}, {0, 1}}, 1},
     {"E60 on row 8 and E62 on row 15 play rows 8-15 three times", 32, 1, 0,
-     {{0, 8, 1, effect(0x0E, 0x60)}, {0, 15, 1, effect(0x0E, 0x62)}}, 48,
+     {{0, 8, 1, effect(xm::kExtended, xm::extended(xm::kPatternLoop, 0))}, {0, 15, 1, effect(xm::kExtended, xm::extended(xm::kPatternLoop, 2))}}, 48,
      join({positionsSeq(0, 0, 15), positionsSeq(0, 8, 15), positionsSeq(0, 8, 15), positionsSeq(0, 16, 31)}), 0},
     {"an outer loop in another channel runs the inner loop again", 8, 1, 0,
-     {{0, 0, 0, effect(0x0E, 0x60)}, {0, 1, 0, effect(0x0E, 0x61)}, {0, 2, 1, effect(0x0E, 0x61)}}, 12,
+     {{0, 0, 0, effect(xm::kExtended, xm::extended(xm::kPatternLoop, 0))}, {0, 1, 0, effect(xm::kExtended, xm::extended(xm::kPatternLoop, 1))}, {0, 2, 1, effect(xm::kExtended, xm::extended(xm::kPatternLoop, 1))}}, 12,
      join({positionsSeq(0, 0, 1), positionsSeq(0, 0, 2), positionsSeq(0, 0, 1), positionsSeq(0, 0, 4)}), 0},
 };
 
@@ -139,8 +139,8 @@ TEST(PlayTick, FollowsJumpsBreaksAndLoops) {
 TEST(PlayTick, PatternDelayRepeatsTheRowsEffectTicksWithTheirOwnNumbers) {
     // EE2 at speed 6: the row lasts 18 ticks, and a note cut at tick 9 still happens.
     xm::Module song = oneInstrumentSong(2, 4, 6);
-    song.patterns[0].at(0, 0) = note(xm::noteNumber(4, 0), 1, 0x0E, 0xE2);
-    song.patterns[0].at(0, 1) = note(xm::noteNumber(4, 0), 1, 0x0E, 0xC9);
+    song.patterns[0].at(0, 0) = note(xm::noteNumber(4, 0), 1, xm::kExtended, xm::extended(xm::kPatternDelay, 2));
+    song.patterns[0].at(0, 1) = note(xm::noteNumber(4, 0), 1, xm::kExtended, xm::extended(xm::kNoteCut, 9));
     PlayedSong played(song);
     ASSERT_TRUE(played.loaded());
     played.tick();
@@ -157,7 +157,7 @@ TEST(PlayTick, PatternDelayRepeatsTheRowsEffectTicksWithTheirOwnNumbers) {
 
 TEST(PlayTick, SpeedZeroMakesEveryTickARowTick) {
     xm::Module song = oneInstrumentSong(1, 8, 6);
-    song.patterns[0].at(1, 0) = effect(0x0F, 0x00);
+    song.patterns[0].at(1, 0) = effect(xm::kSetSpeed, 0x00);
     PlayedSong played(song);
     ASSERT_TRUE(played.loaded());
     played.ticks(6);  // row 0
@@ -172,8 +172,8 @@ TEST(PlayTick, SpeedZeroMakesEveryTickARowTick) {
 
 TEST(PlayTick, SpeedAndTempoFromFxx) {
     xm::Module song = oneInstrumentSong(1, 8, 6);
-    song.patterns[0].at(0, 0) = effect(0x0F, 0x1F);
-    song.patterns[0].at(1, 0) = effect(0x0F, 0x20);
+    song.patterns[0].at(0, 0) = effect(xm::kSetSpeed, 0x1F);
+    song.patterns[0].at(1, 0) = effect(xm::kSetSpeed, 0x20);
     PlayedSong played(song);
     ASSERT_TRUE(played.loaded());
     played.tick();
