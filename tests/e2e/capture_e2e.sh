@@ -58,7 +58,10 @@ scenario_video() {
     # The sound track against the player's own render of the song up to the capture's end.
     ffmpeg -v error -i show.mp4 -map a:0 -f s16le -ac 2 -ar 44100 sound.raw || e2e_fail "cannot decode the sound"
     "$xm2wav" --seconds $((start + seconds)) "$module" reference.wav >/dev/null || e2e_fail "xm2wav failed"
-    local python=python3
+    local python=python3 candidate
+    for candidate in /usr/bin/python3 python3; do
+        if "$candidate" -c 'import numpy' 2>/dev/null; then python="$candidate"; break; fi
+    done
     "$python" -c 'import numpy' 2>/dev/null || e2e_skip "numpy is not installed"
     "$python" "$e2e_dir/correlate_audio.py" sound.raw reference.wav --threshold 0.99 --window 0.25 \
         --slack 0.05 --anchor 1.0 --min-windows 8 || e2e_fail "the sound track does not follow the song"
