@@ -170,8 +170,8 @@ TEST(OfflineShowTest, FramesMatchTheGoldenPictures) {
 // A frame reached by moving the show on undrawn is the frame a capture drawing every frame shows:
 // just after the first letters splash, with the lamps flashing.
 TEST(OfflineShowTest, FastForwardReachesTheFrameDrawingReaches) {
-    constexpr int kFramesPerSecond = 10;
-    constexpr std::int64_t kFrame = 232;  // 23.2 s
+    constexpr int kFramesPerSecond = 5;
+    constexpr std::int64_t kFrame = 116;  // 23.2 s
     Picture drawnAll;
     {
         OfflineShowRun run(kWidth, kHeight, kFramesPerSecond);

@@ -68,7 +68,8 @@ scenario_video() {
 }
 
 scenario_identical() {
-    local options=(--size "${size_w}x${size_h}" --fps "$fps" --start 21 --seconds 2)
+    # Letters are flying and splashing from 21 s on: their random tilts and the water are in the file.
+    local options=(--size "${size_w}x${size_h}" --fps 15 --start 21 --seconds 2)
     "$capture" "${options[@]}" first.mkv >"$e2e_log" 2>&1 || e2e_fail "the first capture failed"
     "$capture" "${options[@]}" second.mkv >>"$e2e_log" 2>&1 || e2e_fail "the second capture failed"
     cmp first.mkv second.mkv || e2e_fail "two captures of the same span differ"
