@@ -220,6 +220,15 @@ void drawGlassFrame(GLDevice& device, GlassScene& scene, SceneCues& cues, const 
     decayPulses(cues, frameDelta);
 }
 
+void skipGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, float showTime, float frameDelta,
+                    bool keepReflections) {
+    if (keepReflections) renderLampCubeMaps({device, scene, cues, showTime});
+    glBlendFunc(GL_ONE, GL_ONE);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    decayPulses(cues, frameDelta);
+}
+
 void renderGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, float showTime, float frameDelta) {
     const Matrix4 view = cameraView(cameraFor(cues.sceneType, cues.sceneTime));
     drawGlassFrame(device, scene, cues, view, showTime, frameDelta);
