@@ -1,7 +1,7 @@
 // What a frame of the show costs on this machine's GL driver, at 640 x 360 and 1280 x 720:
 //
 //   frame_profile [--sizes 640x360,1280x720] [--fps F] [--start S] [--frames N] [--every S]
-//                 [--repeat R] [--dump FILE]
+//                 [--run M] [--repeat R] [--dump FILE]
 //
 // 1. Pass by pass, on the offscreen device: the lamps' cube maps, the main pass, the water, the
 //    distortion, the text and the read-back, each timed with the driver drained (glFinish) where
@@ -11,10 +11,11 @@
 //    rasteriser threads included: the processor time is what a pass costs however busy the
 //    machine is, the wall time what it takes on this one now. The drained borders cost a little,
 //    so the passes add up to somewhat more than a frame drawn without them.
-// 2. Frames per second over N consecutive frames from --start at F frames per second (default
-//    30): drawn offscreen and read back, the same with every frame encoded to H.264 on the
-//    capture's encoder thread, and the live show (an SDL window on the X display in DISPLAY,
-//    each frame presented by a buffer swap; left out without a display). The best of R runs.
+// 2. Frames per second over M consecutive frames (default 30) from --start at F frames per second
+//    (default 30): drawn offscreen and read back, the same with every frame encoded to H.264 on
+//    the capture's encoder thread (the encoder holds a few frames back, so M should be well above
+//    ten), and the live show (an SDL window on the X display in DISPLAY, each frame presented by
+//    a buffer swap; left out without a display). The best of R runs (default 1; 0 leaves part 2 out).
 //
 // --dump FILE writes the pictures of part 1 instead (RGBA, bottom row first, one after the other
 // at each size), so two builds can be compared byte for byte: bench/compare_frames.sh.
@@ -59,6 +60,7 @@ struct Options {
     double start = 24.0;
     int frames = 20;
     double every = 4.0;
+    int runFrames = 30;
     int repeat = 1;
     const char* dumpPath = nullptr;
 };
@@ -96,14 +98,16 @@ struct Show {
     std::int64_t frameAt(double seconds) const {
         return static_cast<std::int64_t>(seconds * timeline->framesPerSecond() + 0.5);
     }
-    // Moves on undrawn up to `frame` (not included).
+    // Moves on undrawn up to `frame` (not included), as a capture starting there does.
     void moveTo(std::int64_t frame) {
-        for (; nextFrame < frame; ++nextFrame) runOfflineFrame(device, state, *timeline, nextFrame, false);
+        for (; nextFrame < frame; ++nextFrame) {
+            runOfflineFrame(device, state, *timeline, nextFrame, frameWorkFor(nextFrame, frame));
+        }
     }
     // Moves on to `frame`, then draws it and presents it: the device's own read-back or swap.
     void drawFrame(std::int64_t frame) {
         moveTo(frame);
-        runOfflineFrame(device, state, *timeline, nextFrame++, true);
+        runOfflineFrame(device, state, *timeline, nextFrame++, FrameWork::Draw);
     }
 };
 
@@ -261,7 +265,7 @@ double offscreenFramesPerSecond(const Options& options, int width, int height, b
         }
         glFinish();
         const Clock::time_point start = Clock::now();
-        for (std::int64_t frame = first; frame < first + options.frames; ++frame) {
+        for (std::int64_t frame = first; frame < first + options.runFrames; ++frame) {
             show.drawFrame(frame);
             sound.clear();
             show.timeline->takeSound(show.timeline->sampleAtFrame(frame + 1), sound);
@@ -271,7 +275,7 @@ double offscreenFramesPerSecond(const Options& options, int width, int height, b
             encoder->finish();
             writer.finish();
         }
-        fps = options.frames / secondsSince(start);
+        fps = options.runFrames / secondsSince(start);
         std::filesystem::remove(path);
     }
     device.shutdown();
@@ -292,9 +296,9 @@ double liveFramesPerSecond(const Options& options, int width) {
         show.drawFrame(first - 1);
         glFinish();
         const Clock::time_point start = Clock::now();
-        for (std::int64_t frame = first; frame < first + options.frames; ++frame) show.drawFrame(frame);
+        for (std::int64_t frame = first; frame < first + options.runFrames; ++frame) show.drawFrame(frame);
         glFinish();
-        fps = options.frames / secondsSince(start);
+        fps = options.runFrames / secondsSince(start);
     }
     device.shutdown();
     return fps;
@@ -313,7 +317,9 @@ void printReport(const std::vector<SizeReport>& reports, const Options& options)
     }
     std::printf("  %-22s", "whole frame");
     for (const SizeReport& r : reports) std::printf("  %10.1f / %10.1f", r.frameMs, r.frameCpuMs);
-    std::printf("\n%d consecutive frames from %.1f s, frames per second (best of %d runs)\n", options.frames,
+    std::printf("\n");
+    if (options.repeat == 0) return;
+    std::printf("%d consecutive frames from %.1f s, frames per second (best of %d runs)\n", options.runFrames,
                 options.start, options.repeat);
     const struct {
         const char* name;
@@ -349,6 +355,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.frames = std::max(1, std::atoi(value));
         } else if (name == "--every") {
             options.every = std::max(0.1, std::atof(value));
+        } else if (name == "--run") {
+            options.runFrames = std::max(1, std::atoi(value));
         } else if (name == "--repeat") {
             options.repeat = std::max(0, std::atoi(value));
         } else if (name == "--dump") {
@@ -368,7 +376,7 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: frame_profile [--sizes WxH,...] [--fps F] [--start S] [--frames N] [--every S] "
-                     "[--repeat R] [--dump FILE]\n");
+                     "[--run M] [--repeat R] [--dump FILE]\n");
         return 2;
     }
     if (options.dumpPath != nullptr) {
