@@ -80,3 +80,23 @@ void composeFrame(GLDevice& device, ShowState& show, float showTime, float frame
     if (show.showText) drawText(device, *objects.scroller, objects.ripple.drops, showTime);
     glEnable(GL_DEPTH_TEST);
 }
+
+void skipFrame(GLDevice& device, ShowState& show, float showTime, float frameDelta) {
+    ShowObjects& objects = show.objects;
+    if (!objects.framePerspectiveSet) {
+        loadFramePerspective();
+        objects.framePerspectiveSet = true;
+    }
+    skipGlassScene(show.sync, frameDelta);
+
+    loadFramePerspective();
+    splatDrops(objects.ripple, *objects.scroller);
+    stepRipple(device, objects.ripple);
+
+    applyLetterboxViewport(device);
+    loadFramePerspective();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (show.showText) animateText(*objects.scroller, objects.ripple.drops, showTime);
+    glEnable(GL_DEPTH_TEST);
+}

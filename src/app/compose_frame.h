@@ -8,3 +8,8 @@ struct ShowState;
 // is on. Leaves the frame perspective as projection, an identity model-view, the depth test on
 // and texture unit 0 active with nothing bound.
 void composeFrame(GLDevice& device, ShowState& show, float showTime, float frameDelta);
+
+// A frame not drawn: everything composeFrame changes besides the pictures moves on as it would
+// (the pulses fade, the letters queue their splashes, the water takes its step with them) and the
+// GL state is left as a drawn frame leaves it, so the next frame drawn is the same either way.
+void skipFrame(GLDevice& device, ShowState& show, float showTime, float frameDelta);

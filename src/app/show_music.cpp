@@ -12,10 +12,14 @@
 ShowMusic::ShowMusic() = default;
 ShowMusic::~ShowMusic() = default;
 
+bool loadShowSong(Module& module) {
+    ByteCursor song(embedded::music_xm.bytes, embedded::music_xm.size);
+    return loadModule(song, module);
+}
+
 bool startShowMusic(Platform& platform, ShowMusic& music) {
     music.module = std::make_unique<Module>();  // its channels start all zero
-    ByteCursor song(embedded::music_xm.bytes, embedded::music_xm.size);
-    if (!loadModule(song, *music.module)) return false;
+    if (!loadShowSong(*music.module)) return false;
 
     music.stream = platform.createAudioStream();
     if (!music.stream->open()) return false;

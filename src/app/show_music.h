@@ -16,6 +16,9 @@ struct ShowMusic {
     ~ShowMusic();
 };
 
+// Loads the embedded song into `module` (all zero); false when it cannot be loaded.
+bool loadShowSong(Module& module);
+
 // Loads the embedded song, opens the sound output, fills the whole ring, starts the device and the
 // audio thread. False when the song cannot be loaded or the output cannot be opened; nothing is
 // released then, the program ends.

@@ -216,6 +216,13 @@ void drawGlassFrame(GLDevice& device, GlassScene& scene, SceneCues& cues, const 
     decayPulses(cues, frameDelta);
 }
 
+void skipGlassScene(SceneCues& cues, float frameDelta) {
+    glBlendFunc(GL_ONE, GL_ONE);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    decayPulses(cues, frameDelta);
+}
+
 void renderGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, float showTime, float frameDelta) {
     const Matrix4 view = cameraView(cameraFor(cues.sceneType, cues.sceneTime));
     drawGlassFrame(device, scene, cues, view, showTime, frameDelta);

@@ -80,6 +80,11 @@ GlassScene& createGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cue
 // the projection in force, the frame perspective. Leaves the target bound and no program current.
 void renderGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, float showTime, float frameDelta);
 
+// A frame of the scene not drawn: the pulses fade by frameDelta, and the GL state the drawing would
+// leave for the rest of the frame is set (the glows' additive blend function, no program, the
+// model-view current and identity).
+void skipGlassScene(SceneCues& cues, float frameDelta);
+
 // The same frame seen through `view`.
 void drawGlassFrame(GLDevice& device, GlassScene& scene, SceneCues& cues, const Matrix4& view, float showTime,
                     float frameDelta);

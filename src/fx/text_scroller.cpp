@@ -163,6 +163,11 @@ bool animateLetter(TextGlyph& letter, float showTime, Array<RippleDrop>& drops, 
     return true;
 }
 
+void animateText(TextScroller& scroller, Array<RippleDrop>& drops, float showTime) {
+    LetterPose pose;
+    for (TextGlyph* letter : scroller.letters) animateLetter(*letter, showTime, drops, pose);
+}
+
 void drawText(GLDevice& device, TextScroller& scroller, Array<RippleDrop>& drops, float showTime) {
     useProgram(device, scroller.textProgram);
     ext::glUniform1iARB(ext::glGetUniformLocationARB(scroller.textProgram, "fontMap"), 0);

@@ -56,6 +56,10 @@ LetterPose poseLetter(const TextGlyph& letter, float age);
 // False, with nothing done, while the letter is not yet due.
 bool animateLetter(TextGlyph& letter, float showTime, Array<RippleDrop>& drops, LetterPose& pose);
 
+// Moves every letter that is due on to `showTime` as drawText does, queueing the splashes into
+// `drops`, and draws nothing.
+void animateText(TextScroller& scroller, Array<RippleDrop>& drops, float showTime);
+
 // Draws every letter that is due with the text program, adding its colour to the frame, and
 // queues the splashes into `drops`. Expects the frame perspective, an identity model-view and
 // the depth test off.

@@ -15,6 +15,8 @@ public:
     std::uint32_t fpsFrames = 0;     // frames presented in that interval
     float aspect = 0.0f;             // the display's width / height, for letterboxing
     bool fullscreenActive = false;   // the display mode was changed and must be restored
+    unsigned windowFramebuffer = 0;  // what the finished picture is drawn into: 0, the window's own,
+                                     // or an offscreen device's framebuffer object
 
     // The driver's address of a GL entry point, or null when it does not know the name.
     virtual void* glProcAddress(const char* name) = 0;

@@ -25,7 +25,7 @@ int windowedClientHeight(int clientWidth) {
 }
 
 void applyLetterboxViewport(const GLDevice& device) {
-    ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, device.windowFramebuffer);
     const Viewport v = letterboxViewport(device.clientWidth, device.clientHeight, device.aspect);
     glViewport(v.x, v.y, v.width, v.height);
 }

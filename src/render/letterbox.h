@@ -17,5 +17,5 @@ Viewport letterboxViewport(int clientWidth, int clientHeight, float displayAspec
 // The client height of a windowed show `clientWidth` wide: always 16:9.
 int windowedClientHeight(int clientWidth);
 
-// Binds the window's own framebuffer and sets the letterboxed viewport.
+// Binds the framebuffer that stands for the window and sets the letterboxed viewport.
 void applyLetterboxViewport(const GLDevice& device);

@@ -2,7 +2,7 @@
 #include "module_bytes.h"
 #include "music/module.h"
 #include "music/module_player.h"
-#include "offline_render.h"
+#include "music/offline_render.h"
 #include "xm_writer/xm_writer.h"
 
 #include <gtest/gtest.h>

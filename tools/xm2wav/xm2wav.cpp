@@ -1,11 +1,11 @@
 // xm2wav [--seconds S] [--info] [--rows FILE] in.xm out.wav
 // Renders an XM module through the show's own player to a 16-bit stereo 44100 Hz WAV file.
 // Without --seconds it renders one pass of the song (at most 20 minutes).
-#include "offline_render.h"
 #include "wav_file.h"
 
 #include "music/byte_cursor.h"
 #include "music/module.h"
+#include "music/offline_render.h"
 #include "music/xm_loader.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "offline_render.h"
+#include "music/offline_render.h"
 
 #include "music/chunk_renderer.h"
 #include "music/module.h"
@@ -35,6 +35,10 @@ int OfflineRender::renderChunk(std::int16_t* out) {
     framesRendered_ += kChunkFrames;
     if (!passEnded()) return kChunkFrames;
     return static_cast<int>(std::clamp<std::int64_t>(passEndFrame_ - chunkStart, 0, kChunkFrames));
+}
+
+PositionSnapshot OfflineRender::lastSnapshot() const {
+    return player_->snapshots[(nextChunkIndex_ + kChunkCount - 1) % kChunkCount].load();
 }
 
 // After a row tick the sequencer has chosen the row to come: the pattern-loop effect is the only

@@ -33,6 +33,9 @@ public:
     bool passEnded() const { return passEndFrame_ >= 0; }
     std::int64_t passEndFrame() const { return passEndFrame_; }
     std::int64_t framesRendered() const { return framesRendered_; }
+    // Where the song stood at the end of the chunk rendered last: what the show reads while that
+    // chunk is heard.
+    PositionSnapshot lastSnapshot() const;
     // Rows started so far, within the pass or beyond it.
     const std::vector<RowStart>& rows() const { return rows_; }
 

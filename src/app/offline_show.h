@@ -1,0 +1,57 @@
+#pragma once
+// The show as a function of time, for captures: no audio device and no wall clock. Frame i at
+// F frames per second shows the moment sample round(i * 44100 / F) of the song is heard; the song
+// is rendered chunk by chunk as the audio thread renders it, and the live show's clock, music
+// synchronisation and frame composition run on that position.
+#include "music/offline_render.h"
+#include "music/position_snapshot.h"
+
+#include <cstdint>
+#include <vector>
+
+class GLDevice;
+struct Module;
+struct ShowState;
+
+// The runtime's random numbers start from this seed, the one a program that never seeds draws
+// from, so every capture shows the letters and the floor grain the live show shows.
+inline constexpr unsigned kShowRandomSeed = 1;
+
+// The song heard frame by frame, with the sound it makes.
+class SongTimeline {
+public:
+    // `module` is loaded and not yet started; frames come at `framesPerSecond`.
+    SongTimeline(Module& module, int framesPerSecond);
+
+    int framesPerSecond() const { return framesPerSecond_; }
+    // The sample heard at `frame`: round(frame * 44100 / F).
+    std::int64_t sampleAtFrame(std::int64_t frame) const;
+    // The snapshot of the chunk that plays `sample`, rendering the song that far.
+    PositionSnapshot snapshotAt(std::int64_t sample);
+    // Appends the sound from the first sample not yet taken up to `endSample` (not included) to
+    // `out` as interleaved 16-bit stereo, rendering as far as needed.
+    void takeSound(std::int64_t endSample, std::vector<std::int16_t>& out);
+
+private:
+    void renderNextChunk();
+
+    OfflineRender song_;
+    int framesPerSecond_;
+    std::vector<PositionSnapshot> chunkSnapshots_;  // by chunk from the song's start
+    std::vector<std::int16_t> pendingSound_;        // rendered and not yet taken, from takenSamples_
+    std::int64_t takenSamples_ = 0;
+};
+
+// The length of one pass of the embedded song in samples; 0 when it cannot be loaded or does not
+// end within `limitSamples`.
+std::int64_t showSongPassSamples(std::int64_t limitSamples);
+
+// Builds the show for an offline device already initialised: the embedded song into
+// show.music.module (no stream, no player), the random source seeded, then setUpShow at the render
+// size. False when the song cannot be loaded.
+bool setUpOfflineShow(GLDevice& device, ShowState& show);
+
+// Frame `frame` of the show: the clock from the timeline, the music synchronisation on a new row,
+// then the frame drawn, or with `draw` false only moved on (see skipFrame). Frames must come in
+// order, each exactly once, from 0.
+void runOfflineFrame(GLDevice& device, ShowState& show, SongTimeline& timeline, std::int64_t frame, bool draw);
