@@ -50,9 +50,9 @@ else()
     list(APPEND packaging_outputs ${packaging_out}/${file}.gz)
   endforeach()
 
-  # The menu icon: a square cut from the still (its brightest cube), in the two sizes the
+  # The menu icon: a square cut from the still (the cube in front), in the two sizes the
   # desktops ask for. Made from the committed still, so it follows when the still is remade.
-  set(icon_crop 470x470+650+0)
+  set(icon_crop 440x440+262+70)
   foreach(size 256 48)
     set(icon ${packaging_out}/icons/${size}x${size}/velqorn-bbq.png)
     add_custom_command(OUTPUT ${icon}
