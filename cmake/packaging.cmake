@@ -52,7 +52,7 @@ else()
 
   # The menu icon: a square cut from the still (the cube in front), in the two sizes the
   # desktops ask for. Made from the committed still, so it follows when the still is remade.
-  set(icon_crop 440x440+262+70)
+  set(icon_crop 420x420+275+70)
   foreach(size 256 48)
     set(icon ${packaging_out}/icons/${size}x${size}/velqorn-bbq.png)
     add_custom_command(OUTPUT ${icon}
