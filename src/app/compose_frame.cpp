@@ -81,13 +81,13 @@ void composeFrame(GLDevice& device, ShowState& show, float showTime, float frame
     glEnable(GL_DEPTH_TEST);
 }
 
-void skipFrame(GLDevice& device, ShowState& show, float showTime, float frameDelta) {
+void skipFrame(GLDevice& device, ShowState& show, float showTime, float frameDelta, bool keepReflections) {
     ShowObjects& objects = show.objects;
     if (!objects.framePerspectiveSet) {
         loadFramePerspective();
         objects.framePerspectiveSet = true;
     }
-    skipGlassScene(show.sync, frameDelta);
+    skipGlassScene(device, objects.glass, show.sync, showTime, frameDelta, keepReflections);
 
     loadFramePerspective();
     splatDrops(objects.ripple, *objects.scroller);

@@ -11,5 +11,7 @@ void composeFrame(GLDevice& device, ShowState& show, float showTime, float frame
 
 // A frame not drawn: everything composeFrame changes besides the pictures moves on as it would
 // (the pulses fade, the letters queue their splashes, the water takes its step with them) and the
-// GL state is left as a drawn frame leaves it, so the next frame drawn is the same either way.
-void skipFrame(GLDevice& device, ShowState& show, float showTime, float frameDelta);
+// GL state is left as a drawn frame leaves it. With `keepReflections` the lamps' cube maps are
+// drawn too (see skipGlassScene); frames so skipped just before a drawn one make it the same frame
+// a show drawing every frame shows.
+void skipFrame(GLDevice& device, ShowState& show, float showTime, float frameDelta, bool keepReflections);

@@ -60,16 +60,21 @@ bool setUpOfflineShow(GLDevice& device, ShowState& show) {
     return true;
 }
 
-void runOfflineFrame(GLDevice& device, ShowState& show, SongTimeline& timeline, std::int64_t frame, bool draw) {
+FrameWork frameWorkFor(std::int64_t frame, std::int64_t wantedFrame) {
+    if (frame == wantedFrame) return FrameWork::Draw;
+    return wantedFrame - frame <= kReflectionFrames ? FrameWork::Reflections : FrameWork::Skip;
+}
+
+void runOfflineFrame(GLDevice& device, ShowState& show, SongTimeline& timeline, std::int64_t frame, FrameWork work) {
     const std::int64_t sample = timeline.sampleAtFrame(frame);
     // The byte counter wraps as the device's does.
     const auto playBytes = static_cast<std::uint32_t>(sample * kBytesPerFrame);
     const FrameClock clock = advanceShowClock(show.clock, show.sync, playBytes, timeline.snapshotAt(sample));
     if (clock.rowChanged) musicSync(show.sync, *show.music.module, clock.row);
-    if (draw) {
+    if (work == FrameWork::Draw) {
         composeFrame(device, show, clock.showTime, clock.frameDelta);
         device.present();
     } else {
-        skipFrame(device, show, clock.showTime, clock.frameDelta);
+        skipFrame(device, show, clock.showTime, clock.frameDelta, work == FrameWork::Reflections);
     }
 }

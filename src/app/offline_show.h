@@ -51,7 +51,21 @@ std::int64_t showSongPassSamples(std::int64_t limitSamples);
 // size. False when the song cannot be loaded.
 bool setUpOfflineShow(GLDevice& device, ShowState& show);
 
+// How much of a frame is done.
+enum class FrameWork {
+    Draw,          // the whole frame, presented
+    Reflections,   // moved on, with the lamps' cube maps drawn (see skipFrame)
+    Skip,          // moved on only
+};
+
+// Frames of cube maps before a drawn frame that bring the lamps' reflections to what a show drawing
+// every frame has: the maps are drawn with the lamps at a fifth of their colour, so what older maps
+// add fades below one level within two frames; eight leave room.
+inline constexpr std::int64_t kReflectionFrames = 8;
+
+// The work for `frame` when `wantedFrame` is the next one to draw.
+FrameWork frameWorkFor(std::int64_t frame, std::int64_t wantedFrame);
+
 // Frame `frame` of the show: the clock from the timeline, the music synchronisation on a new row,
-// then the frame drawn, or with `draw` false only moved on (see skipFrame). Frames must come in
-// order, each exactly once, from 0.
-void runOfflineFrame(GLDevice& device, ShowState& show, SongTimeline& timeline, std::int64_t frame, bool draw);
+// then the frame's work. Frames must come in order, each exactly once, from 0.
+void runOfflineFrame(GLDevice& device, ShowState& show, SongTimeline& timeline, std::int64_t frame, FrameWork work);

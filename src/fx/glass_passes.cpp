@@ -216,7 +216,9 @@ void drawGlassFrame(GLDevice& device, GlassScene& scene, SceneCues& cues, const 
     decayPulses(cues, frameDelta);
 }
 
-void skipGlassScene(SceneCues& cues, float frameDelta) {
+void skipGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, float showTime, float frameDelta,
+                    bool keepReflections) {
+    if (keepReflections) renderLampCubeMaps({device, scene, cues, showTime});
     glBlendFunc(GL_ONE, GL_ONE);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

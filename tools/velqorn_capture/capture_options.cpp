@@ -72,7 +72,8 @@ StillRequest parseStill(const std::string& text, int framesPerSecond, double pas
 }
 
 void checkOptions(CaptureOptions& options, const std::string& size, const std::string& aspect,
-                  const std::string& samples, const std::vector<std::string>& stills, std::int64_t passSamples) {
+                  const std::string& samples, const std::vector<std::string>& stills, bool secondsGiven,
+                  std::int64_t passSamples) {
     const double passSeconds = static_cast<double>(passSamples) / kSampleRate;
     if (stills.empty() && options.output.empty()) throw UsageError("name the video to write, or ask for --still");
     if (!stills.empty() && !options.output.empty())
@@ -84,7 +85,6 @@ void checkOptions(CaptureOptions& options, const std::string& size, const std::s
     if (!(options.start >= 0.0) || !std::isfinite(options.start)) throw UsageError("--start must be seconds from 0");
     if (options.start >= passSeconds)
         throw UsageError("--start: the show ends at " + std::to_string(passSeconds) + " s");
-    const bool secondsGiven = options.seconds != -1.0;
     if (secondsGiven && (!(options.seconds > 0.0) || !std::isfinite(options.seconds)))
         throw UsageError("--seconds must be more than 0");
     options.aspectIndex = indexOf(aspectChoices(), aspect, "--aspect");
@@ -102,24 +102,32 @@ std::optional<int> parseCaptureOptions(int argc, char** argv, std::int64_t passS
     CLI::App app{"Draws the show offscreen, no display needed: a video with the song as its sound, or stills.",
                  "velqorn-capture"};
     addVersionFlag(app);
+    // An option given again takes its last value, so a wrapper's defaults can be overridden.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    // Errors in one line, as the checks below print theirs.
+    app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
+        return failed->get_name() + ": " + error.what() + " (see --help)\n";
+    });
     std::string size = "1280x720", aspect = "16:9", samples = "No";
     std::vector<std::string> stills;
     bool noText = false;
     app.add_option("OUT", options.output, "the video: .mp4 or .mkv (H.264 + AAC), .webm (VP9 + Opus)");
     app.add_option("--size", size, "picture size WIDTHxHEIGHT")->capture_default_str();
     app.add_option("--fps", options.framesPerSecond, "frames per second")->capture_default_str();
-    app.add_option("--seconds", options.seconds, "length of the video (default: one pass of the song)");
+    const CLI::Option* seconds =
+        app.add_option("--seconds", options.seconds, "length of the video (default: one pass of the song)");
     app.add_option("--start", options.start, "show time of the first frame, in seconds")->capture_default_str();
     app.add_option("--aspect", aspect, "the display's shape the picture is fitted to: 16:9, 16:10, 5:4, 4:3")
         ->capture_default_str();
     app.add_option("--samples", samples, "scene render scale: No, 2x, 4x")->capture_default_str();
     app.add_flag("--no-text", noText, "leave out the message");
     app.add_option("--still", stills, "write the frame at SECONDS as a PNG picture, no video (repeatable)")
-        ->type_name("SECONDS:FILE.png");
+        ->type_name("SECONDS:FILE.png")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     if (const std::optional<int> stop = parseToolCli(app, argc, argv)) return stop;
     options.showText = !noText;
     try {
-        checkOptions(options, size, aspect, samples, stills, passSamples);
+        checkOptions(options, size, aspect, samples, stills, seconds->count() > 0, passSamples);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "velqorn-capture: %s\n", error.what());
         return kExitUsage;

@@ -117,9 +117,10 @@ int writeStills(const CaptureOptions& options, Capture& capture) {
             report("interrupted; stills not yet drawn were not written");
             return kExitInterrupted;
         }
-        const bool wanted = std::any_of(options.stills.begin(), options.stills.end(),
-                                        [frame](const StillRequest& s) { return s.frame == frame; });
-        runOfflineFrame(capture.device, capture.show, timeline, frame, wanted);
+        std::int64_t wanted = lastFrame;
+        for (const StillRequest& still : options.stills)
+            if (still.frame >= frame) wanted = std::min(wanted, still.frame);
+        runOfflineFrame(capture.device, capture.show, timeline, frame, frameWorkFor(frame, wanted));
         soundUntilFrame(timeline, frame + 1);
         progress.frameDone();
         for (const StillRequest& still : options.stills) {
@@ -154,7 +155,8 @@ int writeVideo(const CaptureOptions& options, Capture& capture) {
     bool written = true;
     for (; frame < options.endFrame && written && !interrupted.load(); ++frame) {
         const bool wanted = frame >= options.firstFrame;
-        runOfflineFrame(capture.device, capture.show, timeline, frame, wanted);
+        runOfflineFrame(capture.device, capture.show, timeline, frame,
+                        wanted ? FrameWork::Draw : frameWorkFor(frame, options.firstFrame));
         // The file's sound starts with its first picture.
         std::vector<std::int16_t> sound = soundUntilFrame(timeline, frame + 1);
         if (!wanted) continue;

@@ -105,6 +105,8 @@ void tuneVideo(AVCodecContext* video, AVCodecID codec) {
 }  // namespace
 
 bool VideoWriter::open(const std::string& path, VideoFormat format, int width, int height, int framesPerSecond) {
+    // The encoders' own reports would bury the progress line; their errors still come back here.
+    av_log_set_level(AV_LOG_ERROR);
     streams_ = std::make_unique<Streams>();
     Streams& s = *streams_;
     s.width = width;

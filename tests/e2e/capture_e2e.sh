@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# velqorn-capture end to end, with no display: the files it writes, checked by ffprobe and
+# ffmpeg, and its answers to bad options and to Ctrl-C.
+# Usage: capture_e2e.sh <scenario> <velqorn-capture> <xm2wav> <module.xm> <project root>
+#   video           a 3-second .mp4: H.264 at the size asked, the right frame count, AAC stereo at
+#                   44.1 kHz, and a sound track that follows xm2wav's render of the same span
+#   identical       two captures of the same 2 seconds are the same bytes
+#   run             ./run --seconds 2 with no display writes a playable velqorn-bbq.mp4
+#   bad-options     each bad command line ends with a one-line error and its exit code
+#   interrupt       Ctrl-C ends with 130 and a complete file of the frames drawn so far
+set -uo pipefail
+source "$(dirname "$0")/e2e_lib.sh"
+
+[ $# -eq 5 ] || { echo "usage: $0 <scenario> <velqorn-capture> <xm2wav> <module.xm> <project root>" >&2; exit 2; }
+scenario="$1"
+capture="$2"
+xm2wav="$3"
+module="$4"
+root="$5"
+
+# The capture draws offscreen: it must not need, or find, a display.
+unset DISPLAY WAYLAND_DISPLAY
+[ -x "$capture" ] || e2e_skip "no capture tool at $capture"
+command -v ffprobe >/dev/null && command -v ffmpeg >/dev/null || e2e_skip "ffprobe and ffmpeg are not installed"
+cd "$e2e_tmp" || exit 1
+
+# Small pictures keep the drawing quick; the checks do not depend on the size.
+readonly size_w=320 size_h=180 fps=30
+
+probe() {  # probe <file> <stream> <entries>: one value per line
+    ffprobe -v error -select_streams "$2" -count_frames -show_entries "stream=$3" -of default=nw=1:nk=1 "$1"
+}
+
+expect_value() {  # expect_value <what> <actual> <expected>
+    [ "$2" = "$3" ] || e2e_fail "$1: $2, expected $3"
+}
+
+check_playable() {  # check_playable <file>: ffmpeg decodes every frame of it without a word
+    local errors
+    errors="$(ffmpeg -v error -i "$1" -f null - 2>&1)" || e2e_fail "$1 does not decode"
+    [ -z "$errors" ] || e2e_fail "$1 decodes with errors: $errors"
+}
+
+scenario_video() {
+    local start=10 seconds=3
+    "$capture" --size "${size_w}x${size_h}" --fps "$fps" --start "$start" --seconds "$seconds" show.mp4 \
+        >"$e2e_log" 2>&1 || e2e_fail "the capture failed"
+    expect_value "video codec" "$(probe show.mp4 v:0 codec_name)" h264
+    expect_value "pixel format" "$(probe show.mp4 v:0 pix_fmt)" yuv420p
+    expect_value "width" "$(probe show.mp4 v:0 width)" "$size_w"
+    expect_value "height" "$(probe show.mp4 v:0 height)" "$size_h"
+    expect_value "frames" "$(probe show.mp4 v:0 nb_read_frames)" $((seconds * fps))
+    expect_value "sound codec" "$(probe show.mp4 a:0 codec_name)" aac
+    expect_value "sample rate" "$(probe show.mp4 a:0 sample_rate)" 44100
+    expect_value "channels" "$(probe show.mp4 a:0 channels)" 2
+    check_playable show.mp4
+
+    # The sound track against the player's own render of the song up to the capture's end.
+    ffmpeg -v error -i show.mp4 -map a:0 -f s16le -ac 2 -ar 44100 sound.raw || e2e_fail "cannot decode the sound"
+    "$xm2wav" --seconds $((start + seconds)) "$module" reference.wav >/dev/null || e2e_fail "xm2wav failed"
+    local python=python3
+    "$python" -c 'import numpy' 2>/dev/null || e2e_skip "numpy is not installed"
+    "$python" "$e2e_dir/correlate_audio.py" sound.raw reference.wav --threshold 0.99 --window 0.25 \
+        --slack 0.05 --anchor 1.0 --min-windows 8 || e2e_fail "the sound track does not follow the song"
+}
+
+scenario_identical() {
+    local options=(--size "${size_w}x${size_h}" --fps "$fps" --start 21 --seconds 2)
+    "$capture" "${options[@]}" first.mkv >"$e2e_log" 2>&1 || e2e_fail "the first capture failed"
+    "$capture" "${options[@]}" second.mkv >>"$e2e_log" 2>&1 || e2e_fail "the second capture failed"
+    cmp first.mkv second.mkv || e2e_fail "two captures of the same span differ"
+}
+
+scenario_run() {
+    local file="$root/velqorn-bbq.mp4" kept=""
+    # A capture the user made before is put back afterwards.
+    if [ -e "$file" ]; then
+        kept="$e2e_tmp/kept.mp4"
+        mv "$file" "$kept"
+    fi
+    restore() { rm -f "$file"; [ -n "$kept" ] && mv "$kept" "$file"; }
+    "$root/run" --seconds 2 --size "${size_w}x${size_h}" --fps "$fps" >"$e2e_log" 2>&1 || {
+        restore
+        e2e_fail "./run failed"
+    }
+    grep -qF "$file" "$e2e_log" || { restore; e2e_fail "./run did not say where the file is"; }
+    local frames
+    frames="$(probe "$file" v:0 nb_read_frames)"
+    check_playable "$file" || true
+    restore
+    expect_value "frames" "$frames" $((2 * fps))
+}
+
+scenario_bad_options() {
+    # A folder that cannot exist, even for root: its parent is a file.
+    : >plainfile
+    # arguments | exit code; 2: the command line is wrong, 1: a file cannot be written
+    local cases=(
+        "--size 0x0 a.mp4|2"
+        "--size 321x180 a.mp4|2"
+        "--size wide a.mp4|2"
+        "--fps 0 a.mp4|2"
+        "--seconds -1 a.mp4|2"
+        "--start -3 a.mp4|2"
+        "--aspect 3:2 a.mp4|2"
+        "--samples 8x a.mp4|2"
+        "a.avi|2"
+        "--still 999:a.png|2"
+        "--still 5:a.jpg|2"
+        "--unknown a.mp4|2"
+        "|2"
+        "/nonexistent/folder/a.mp4|1"
+        "plainfile/a.mp4|1"
+        "--still 5:/nonexistent/folder/a.png|1"
+    )
+    local entry arguments expected code lines
+    for entry in "${cases[@]}"; do
+        arguments="${entry%|*}"
+        expected="${entry##*|}"
+        # shellcheck disable=SC2086
+        "$capture" $arguments >out.txt 2>err.txt
+        code=$?
+        [ "$code" -eq "$expected" ] || e2e_fail "'$arguments' ended with $code, expected $expected: $(cat err.txt)"
+        lines="$(wc -l <err.txt)"
+        [ "$lines" -eq 1 ] || e2e_fail "'$arguments' wrote $lines lines of error, expected one: $(cat err.txt)"
+    done
+    ls a.* .a.* >/dev/null 2>&1 && e2e_fail "a failed capture left a file behind"
+    "$capture" --help >out.txt 2>err.txt || e2e_fail "--help did not end with 0"
+    grep -q -- "--still" out.txt || e2e_fail "--help did not print the options on standard output"
+    "$capture" --version >out.txt 2>err.txt || e2e_fail "--version did not end with 0"
+    grep -q "velqorn-capture" out.txt || e2e_fail "--version did not name the tool"
+}
+
+scenario_interrupt() {
+    "$capture" --size "${size_w}x${size_h}" --fps "$fps" --seconds 60 cut.mp4 >"$e2e_log" 2>&1 &
+    e2e_program_pid=$!
+    # Until some frames are drawn: the progress line counts them.
+    local waited=0
+    until grep -q "frames" "$e2e_log" 2>/dev/null; do
+        sleep 1
+        waited=$((waited + 1))
+        [ "$waited" -lt 120 ] || e2e_fail "no progress after 120 s"
+    done
+    sleep 2
+    kill -INT "$e2e_program_pid"
+    local code=0
+    wait "$e2e_program_pid" || code=$?
+    e2e_program_pid=""
+    expect_value "exit code after Ctrl-C" "$code" 130
+    grep -q "Interrupted" "$e2e_log" || e2e_fail "the capture did not say it was interrupted"
+    [ -e cut.mp4 ] || e2e_fail "no file after Ctrl-C"
+    ls .cut.mp4* >/dev/null 2>&1 && e2e_fail "the partial file was left behind"
+    check_playable cut.mp4
+    local frames
+    frames="$(probe cut.mp4 v:0 nb_read_frames)"
+    [ "$frames" -gt 0 ] && [ "$frames" -lt $((60 * fps)) ] || e2e_fail "$frames frames after Ctrl-C"
+}
+
+case "$scenario" in
+    video) scenario_video ;;
+    identical) scenario_identical ;;
+    run) scenario_run ;;
+    bad-options) scenario_bad_options ;;
+    interrupt) scenario_interrupt ;;
+    *) echo "unknown scenario $scenario" >&2; exit 2 ;;
+esac
+echo "PASS: capture $scenario"
