@@ -51,6 +51,7 @@ remove_package() {
     [ -n "$installed" ] && dpkg_locked --purge "$package" >/dev/null
 }
 trap remove_package EXIT
+trap 'exit 1' INT TERM  # through the removal above
 
 lint="$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1)" || fail "lintian reports errors:"$'\n'"$lint"
 lint="$(grep -v 'running with root privileges' <<<"$lint")"
