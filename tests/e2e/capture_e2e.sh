@@ -58,14 +58,18 @@ scenario_video() {
     # The sound track against the player's own render of the song up to the capture's end.
     ffmpeg -v error -i show.mp4 -map a:0 -f s16le -ac 2 -ar 44100 sound.raw || e2e_fail "cannot decode the sound"
     "$xm2wav" --seconds $((start + seconds)) "$module" reference.wav >/dev/null || e2e_fail "xm2wav failed"
-    local python=python3
+    local python=python3 candidate
+    for candidate in /usr/bin/python3 python3; do
+        if "$candidate" -c 'import numpy' 2>/dev/null; then python="$candidate"; break; fi
+    done
     "$python" -c 'import numpy' 2>/dev/null || e2e_skip "numpy is not installed"
     "$python" "$e2e_dir/correlate_audio.py" sound.raw reference.wav --threshold 0.99 --window 0.25 \
         --slack 0.05 --anchor 1.0 --min-windows 8 || e2e_fail "the sound track does not follow the song"
 }
 
 scenario_identical() {
-    local options=(--size "${size_w}x${size_h}" --fps "$fps" --start 21 --seconds 2)
+    # Letters are flying and splashing from 21 s on: their random tilts and the water are in the file.
+    local options=(--size "${size_w}x${size_h}" --fps 15 --start 21 --seconds 2)
     "$capture" "${options[@]}" first.mkv >"$e2e_log" 2>&1 || e2e_fail "the first capture failed"
     "$capture" "${options[@]}" second.mkv >>"$e2e_log" 2>&1 || e2e_fail "the second capture failed"
     cmp first.mkv second.mkv || e2e_fail "two captures of the same span differ"
