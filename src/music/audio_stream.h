@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -18,6 +19,10 @@ public:
     std::int32_t chunkFrames = 0;  // 1024
     std::int32_t chunkCount = 0;   // 64
     std::int16_t* buffer = nullptr;  // chunkCount x chunkFrames frames of (left, right); chunk k at frame k * chunkFrames
+    // Chunks of music written into the ring since it was opened, the prefill included, released
+    // after each. Chunk n of the output (counted from the start) is ready once this exceeds n;
+    // a backend that sees its device take chunks can tell when the writer fell behind.
+    std::atomic<std::uint64_t> chunksWritten{0};
 
     // Sets the numbers above, allocates the ring filled with silence and opens the device.
     virtual bool open() = 0;

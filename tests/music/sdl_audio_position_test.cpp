@@ -18,7 +18,8 @@ TEST(SdlHeardPosition, TwoBlocksBehindWhatWasHandedOverAndMovingWithTheClock) {
         {"second block: the first starts playing", 2 * kBlock, 0, 0},
         {"moves with the clock", 2 * kBlock, 1000, 1000},
         {"whole frames only", 2 * kBlock, 1003, 1000},
-        {"never past the block being played", 2 * kBlock, 100000, kBlock},
+        {"never past the block being played", 2 * kBlock, kStallBytes, kBlock},
+        {"a device that stopped asking: the clock runs on", 2 * kBlock, kStallBytes + 10 * kBlock + 3, 11 * kBlock},
         {"steady state", 100 * kBlock, 2048, 98 * kBlock + 2048},
         {"beyond 32 bits the caller wraps it", (std::uint64_t{1} << 32) + 3 * kBlock, 0, (std::uint64_t{1} << 32) + kBlock},
     };
@@ -38,6 +39,39 @@ TEST(SdlHeardPosition, NeverGoesBackWhenCallbacksComeEarlyOrLate) {
             EXPECT_LE(heard + kBlock, handedOut) << "ahead of the block being played";
             last = std::max(last, heard);
         }
+    }
+}
+
+// The sound server goes away: the device asks for nothing for ten seconds, then, as SDL does for a
+// device it has lost, asks again on its own timer. The position keeps rising with the clock all the
+// while, stays within a stall of the clock, and the device takes up the ring where the clock is.
+TEST(SdlHeardPosition, RunsOnWithTheClockWhenTheDeviceStopsAsking) {
+    constexpr std::uint64_t kSecond = 176400;
+    std::uint64_t handedOut = 0;
+    std::uint64_t clock = 0;  // real time in bytes
+    std::uint64_t handedOutAt = 0;
+    std::uint64_t last = 0;
+    const auto request = [&] {
+        handedOut += stalledBytes(clock - handedOutAt) + kBlock;
+        handedOutAt = clock;
+    };
+    const auto readUntil = [&](std::uint64_t end) {
+        for (; clock < end; clock += kBlock / 4) {
+            const std::uint64_t heard = heardBytes(handedOut, kBlock, clock - handedOutAt);
+            EXPECT_GE(heard, last) << "went back at " << clock;
+            EXPECT_LE(heard, clock) << "ahead of the clock at " << clock;
+            EXPECT_GE(heard + 3 * kBlock + kStallBytes, clock) << "stopped at " << clock;
+            last = heard;
+        }
+    };
+    for (int n = 0; n < 100; ++n) {  // the device on time
+        request();
+        readUntil(clock + kBlock);
+    }
+    readUntil(clock + 10 * kSecond);  // the server is gone
+    for (int n = 0; n < 100; ++n) {  // callbacks again
+        request();
+        readUntil(clock + kBlock);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_audio_stream.h"
 
+#include "platform/sdl/sdl_show_counters.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -9,14 +11,33 @@
 // moment of a callback the device has just started playing the block handed over before, and the
 // block being filled now waits behind it: the listener is two blocks behind what was handed over.
 // Between callbacks the position moves on with the clock, up to one block, so the show's clock
-// runs smoothly instead of jumping a block at a time.
+// runs smoothly instead of jumping a block at a time. A device that stops asking (its sound
+// server gone) would stop the show with it: past kStallBytes without a callback the position
+// runs on with the clock, and the show goes on without sound.
 std::uint64_t heardBytes(std::uint64_t handedOut, std::uint32_t block, std::uint64_t elapsedBytes) {
     const std::uint64_t behind = 2 * static_cast<std::uint64_t>(block);
-    const std::uint64_t played = std::min<std::uint64_t>(elapsedBytes, block);
+    const std::uint64_t played = std::min<std::uint64_t>(elapsedBytes, block) + stalledBytes(elapsedBytes);
     if (handedOut + played < behind) return 0;
     const std::uint64_t bytes = handedOut + played - behind;
     return bytes - bytes % kBytesPerFrame;
 }
+
+std::uint64_t stalledBytes(std::uint64_t elapsedBytes) {
+    if (elapsedBytes <= kStallBytes) return 0;
+    const std::uint64_t stalled = elapsedBytes - kStallBytes;
+    return stalled - stalled % kBytesPerFrame;
+}
+
+namespace {
+
+// Bytes of output in `ticks` of the performance counter, without overflow for any time.
+std::uint64_t bytesInTicks(std::uint64_t ticks) {
+    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+    constexpr std::uint64_t kBytesPerSecond = static_cast<std::uint64_t>(kOutputSampleRate) * kBytesPerFrame;
+    return ticks / frequency * kBytesPerSecond + ticks % frequency * kBytesPerSecond / frequency;
+}
+
+}  // namespace
 
 bool SdlAudioStream::open() {
     allocateRing();
@@ -49,8 +70,17 @@ void SdlAudioStream::callback(void* self, std::uint8_t* out, int length) {
 void SdlAudioStream::fill(std::uint8_t* out, int length) {
     positionReads_.load(std::memory_order_acquire);  // the chunks copied below were written before a read
     const auto* ring = reinterpret_cast<const std::uint8_t*>(buffer);
-    std::uint64_t total = handedOut_.load(std::memory_order_relaxed);
     // The callback is the only writer of the cursor, so it may read it back relaxed.
+    std::uint64_t total = handedOut_.load(std::memory_order_relaxed);
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (total > 0) {
+        // After a stall the clock ran on without the device; the device takes up the ring where
+        // the clock is now, so that what it plays is what the show shows.
+        const std::uint64_t skipped = stalledBytes(bytesInTicks(now - handedOutAt_.load(std::memory_order_relaxed)));
+        total += skipped;
+        showCounters().stalledBytes.fetch_add(skipped, std::memory_order_relaxed);
+    }
+    countRequest(total, static_cast<std::uint32_t>(length));
     std::uint32_t cursor = static_cast<std::uint32_t>(total % kRingBytes);
     int left = length;
     while (left > 0) {
@@ -66,8 +96,23 @@ void SdlAudioStream::fill(std::uint8_t* out, int length) {
     const std::uint32_t sequence = sequence_.load(std::memory_order_relaxed);
     sequence_.store(sequence + 1, std::memory_order_relaxed);
     handedOut_.store(total, std::memory_order_release);
-    handedOutAt_.store(SDL_GetPerformanceCounter(), std::memory_order_release);
+    handedOutAt_.store(now, std::memory_order_release);
     sequence_.store(sequence + 2, std::memory_order_release);
+}
+
+// An underrun: the device asks for a chunk the writer has not rendered yet, and old music plays.
+// A writer that fell a whole ring behind never renders the chunks it skipped; those are counted
+// once and then no longer expected.
+void SdlAudioStream::countRequest(std::uint64_t from, std::uint32_t length) {
+    ShowCounters& counters = showCounters();
+    counters.deviceRequests.fetch_add(1, std::memory_order_relaxed);
+    const std::uint64_t chunkBytes = static_cast<std::uint64_t>(chunkFrames) * kBytesPerFrame;
+    const std::uint64_t lastChunk = (from + length - 1) / chunkBytes;
+    const std::uint64_t ready = chunksWritten.load(std::memory_order_acquire) + chunksNeverWritten_;
+    if (lastChunk < ready) return;
+    counters.underruns.fetch_add(1, std::memory_order_relaxed);
+    const std::uint64_t ring = static_cast<std::uint64_t>(chunkCount);
+    if (lastChunk >= ready + ring) chunksNeverWritten_ += (lastChunk - ready) / ring * ring;
 }
 
 std::uint32_t SdlAudioStream::playPositionBytes() {
@@ -82,11 +127,10 @@ std::uint32_t SdlAudioStream::playPositionBytes() {
         if (sequence_.load(std::memory_order_relaxed) == before) break;
     }
     if (total == 0) return 0;  // the device has not asked for anything yet
-    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
-    const std::uint64_t ticks = std::min(SDL_GetPerformanceCounter() - at, frequency);  // at most a second
-    const std::uint64_t elapsedBytes = ticks * static_cast<std::uint64_t>(kOutputSampleRate * kBytesPerFrame) / frequency;
+    const std::uint64_t heard = heardBytes(total, blockBytes_, bytesInTicks(SDL_GetPerformanceCounter() - at));
+    showCounters().heardBytes.store(heard, std::memory_order_relaxed);
     // A 32-bit count wraps after a whole number of rings, as the waveOut position does.
-    return static_cast<std::uint32_t>(heardBytes(total, blockBytes_, elapsedBytes));
+    return static_cast<std::uint32_t>(heard);
 }
 
 void SdlAudioStream::silence(std::int32_t firstChunk) {

@@ -20,6 +20,7 @@ public:
 private:
     static void callback(void* self, std::uint8_t* out, int length);
     void fill(std::uint8_t* out, int length);
+    void countRequest(std::uint64_t from, std::uint32_t length);
 
     std::uint32_t device_ = 0;      // SDL_AudioDeviceID
     std::uint32_t blockBytes_ = 0;  // bytes per callback, as the device was opened
@@ -35,9 +36,19 @@ private:
     // questions with release, and reading the count with acquire before copying, orders those
     // writes before the callback copies the chunks again, a lap of the ring later.
     std::atomic<std::uint32_t> positionReads_{0};
+
+    std::uint64_t chunksNeverWritten_ = 0;  // the callback's: chunks a writer a ring behind skipped
 };
+
+// How long the device may go without asking before the clock runs on without it: a quarter of a
+// second, ten times the time between its requests.
+inline constexpr std::uint64_t kStallBytes = 44100;
 
 // Where the listener is, in bytes since start, from the last hand-over of `block` bytes that
 // brought the total to `handedOut`, `elapsedBytes` of real time ago. Never beyond what was handed
-// over, never below 0, and continuous from one hand-over to the next when they come on time.
+// over while the device keeps asking, never below 0, and continuous from one hand-over to the
+// next when they come on time; past a stall it moves on with the clock.
 std::uint64_t heardBytes(std::uint64_t handedOut, std::uint32_t block, std::uint64_t elapsedBytes);
+
+// Whole frames of `elapsedBytes` past kStallBytes: how far the clock has run on alone.
+std::uint64_t stalledBytes(std::uint64_t elapsedBytes);
