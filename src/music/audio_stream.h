@@ -19,10 +19,6 @@ public:
     std::int32_t chunkFrames = 0;  // 1024
     std::int32_t chunkCount = 0;   // 64
     std::int16_t* buffer = nullptr;  // chunkCount x chunkFrames frames of (left, right); chunk k at frame k * chunkFrames
-    // Chunks of music written into the ring since it was opened, the prefill included, released
-    // after each. Chunk n of the output (counted from the start) is ready once this exceeds n;
-    // a backend that sees its device take chunks can tell when the writer fell behind.
-    std::atomic<std::uint64_t> chunksWritten{0};
 
     // Sets the numbers above, allocates the ring filled with silence and opens the device.
     virtual bool open() = 0;
@@ -39,6 +35,12 @@ public:
 
     std::int16_t* chunk(std::int32_t index) const { return buffer + 2 * index * chunkFrames; }
 
+    // The writer calls this after each chunk it writes, the prefill included. A backend that sees
+    // its device start a chunk whose count has not moved since the device last started it knows
+    // that old music is playing: the writer fell behind.
+    void chunkWritten(std::int32_t index) { writes_[index].fetch_add(1, std::memory_order_release); }
+    std::uint32_t chunkWrites(std::int32_t index) const { return writes_[index].load(std::memory_order_acquire); }
+
 protected:
     AudioStream() = default;
     ~AudioStream() = default;
@@ -49,4 +51,5 @@ protected:
 
 private:
     std::unique_ptr<std::int16_t[]> ring_;
+    std::unique_ptr<std::atomic<std::uint32_t>[]> writes_;  // one count per chunk
 };

@@ -17,7 +17,7 @@ void renderIntoRing(ModulePlayer& player, std::int32_t chunkIndex) {
     std::fill(mix, mix + floats, 0.0f);
     renderChunk(player, mix, stream.chunkFrames, chunkIndex);
     convertTo16Bit(mix, stream.chunk(chunkIndex), floats);
-    stream.chunksWritten.fetch_add(1, std::memory_order_release);
+    stream.chunkWritten(chunkIndex);
 }
 }  // namespace
 

@@ -42,36 +42,56 @@ TEST(SdlHeardPosition, NeverGoesBackWhenCallbacksComeEarlyOrLate) {
     }
 }
 
-// The sound server goes away: the device asks for nothing for ten seconds, then, as SDL does for a
-// device it has lost, asks again on its own timer. The position keeps rising with the clock all the
-// while, stays within a stall of the clock, and the device takes up the ring where the clock is.
+// The sound server goes away: the device asks for nothing for ten seconds, or SDL, having lost
+// it, calls back on a late timer of its own (a block every 1.25 blocks) and the stream goes by
+// real time. Then requests come on time again. The position keeps rising all the while, never
+// runs ahead of real time, and stays within the stall limit of it.
 TEST(SdlHeardPosition, RunsOnWithTheClockWhenTheDeviceStopsAsking) {
     constexpr std::uint64_t kSecond = 176400;
-    std::uint64_t handedOut = 0;
-    std::uint64_t clock = 0;  // real time in bytes
-    std::uint64_t handedOutAt = 0;
-    std::uint64_t last = 0;
-    const auto request = [&] {
-        handedOut += stalledBytes(clock - handedOutAt) + kBlock;
-        handedOutAt = clock;
+    const struct {
+        const char* what;
+        std::uint64_t lostGap;     // real time between requests while the server is gone; 0: none
+        std::uint64_t stallLimit;  // while it is gone
+    } cases[] = {
+        {"no requests", 0, kStallBytes},
+        {"requests on a late timer", kBlock * 5 / 4, kBlock},
     };
-    const auto readUntil = [&](std::uint64_t end) {
-        for (; clock < end; clock += kBlock / 4) {
-            const std::uint64_t heard = heardBytes(handedOut, kBlock, clock - handedOutAt);
-            EXPECT_GE(heard, last) << "went back at " << clock;
-            EXPECT_LE(heard, clock) << "ahead of the clock at " << clock;
-            EXPECT_GE(heard + 3 * kBlock + kStallBytes, clock) << "stopped at " << clock;
-            last = heard;
+    for (const auto& c : cases) {
+        std::uint64_t handedOut = 0;
+        std::uint64_t clock = 0;  // real time in bytes
+        std::uint64_t handedOutAt = 0;
+        std::uint64_t last = 0;
+        std::uint64_t limit = kStallBytes;
+        const auto request = [&] {
+            handedOut += stalledBytes(clock - handedOutAt, limit) + kBlock;
+            handedOutAt = clock;
+        };
+        const auto readUntil = [&](std::uint64_t end) {
+            for (; clock < end; clock += kBlock / 4) {
+                const std::uint64_t heard = heardBytes(handedOut, kBlock, clock - handedOutAt, limit);
+                EXPECT_GE(heard, last) << c.what << ": went back at " << clock;
+                EXPECT_LE(heard, clock) << c.what << ": ahead of the clock at " << clock;
+                EXPECT_GE(heard + 3 * kBlock + limit, clock) << c.what << ": fell behind at " << clock;
+                last = heard;
+            }
+        };
+        for (int n = 0; n < 100; ++n) {  // the device on time
+            request();
+            readUntil(clock + kBlock);
         }
-    };
-    for (int n = 0; n < 100; ++n) {  // the device on time
-        request();
-        readUntil(clock + kBlock);
-    }
-    readUntil(clock + 10 * kSecond);  // the server is gone
-    for (int n = 0; n < 100; ++n) {  // callbacks again
-        request();
-        readUntil(clock + kBlock);
+        limit = c.stallLimit;
+        if (c.lostGap == 0) {
+            readUntil(clock + 10 * kSecond);
+        } else {
+            for (int n = 0; n < 400; ++n) {
+                request();
+                readUntil(clock + c.lostGap);
+            }
+        }
+        for (int n = 0; n < 100; ++n) {  // on time again
+            request();
+            readUntil(clock + kBlock);
+        }
     }
 }
 

@@ -6,25 +6,27 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 // SDL tells us only the size of the blocks it asks for, not how far the sound card is. At the
 // moment of a callback the device has just started playing the block handed over before, and the
 // block being filled now waits behind it: the listener is two blocks behind what was handed over.
 // Between callbacks the position moves on with the clock, up to one block, so the show's clock
 // runs smoothly instead of jumping a block at a time. A device that stops asking (its sound
-// server gone) would stop the show with it: past kStallBytes without a callback the position
-// runs on with the clock, and the show goes on without sound.
-std::uint64_t heardBytes(std::uint64_t handedOut, std::uint32_t block, std::uint64_t elapsedBytes) {
+// server gone) would stop the show with it: past `stallLimit` bytes of time without a callback the
+// position runs on with the clock, and the show goes on without sound.
+std::uint64_t heardBytes(std::uint64_t handedOut, std::uint32_t block, std::uint64_t elapsedBytes,
+                         std::uint64_t stallLimit) {
     const std::uint64_t behind = 2 * static_cast<std::uint64_t>(block);
-    const std::uint64_t played = std::min<std::uint64_t>(elapsedBytes, block) + stalledBytes(elapsedBytes);
+    const std::uint64_t played = std::min<std::uint64_t>(elapsedBytes, block) + stalledBytes(elapsedBytes, stallLimit);
     if (handedOut + played < behind) return 0;
     const std::uint64_t bytes = handedOut + played - behind;
     return bytes - bytes % kBytesPerFrame;
 }
 
-std::uint64_t stalledBytes(std::uint64_t elapsedBytes) {
-    if (elapsedBytes <= kStallBytes) return 0;
-    const std::uint64_t stalled = elapsedBytes - kStallBytes;
+std::uint64_t stalledBytes(std::uint64_t elapsedBytes, std::uint64_t stallLimit) {
+    if (elapsedBytes <= stallLimit) return 0;
+    const std::uint64_t stalled = elapsedBytes - stallLimit;
     return stalled - stalled % kBytesPerFrame;
 }
 
@@ -73,12 +75,20 @@ void SdlAudioStream::fill(std::uint8_t* out, int length) {
     // The callback is the only writer of the cursor, so it may read it back relaxed.
     std::uint64_t total = handedOut_.load(std::memory_order_relaxed);
     const std::uint64_t now = SDL_GetPerformanceCounter();
+    // A device SDL has lost (its server gone) is still called back, on a timer of SDL's own that
+    // runs late on a busy machine: from then on the clock goes by real time alone.
+    if (SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) deviceLost_.store(true, std::memory_order_relaxed);
     if (total > 0) {
         // After a stall the clock ran on without the device; the device takes up the ring where
         // the clock is now, so that what it plays is what the show shows.
-        const std::uint64_t skipped = stalledBytes(bytesInTicks(now - handedOutAt_.load(std::memory_order_relaxed)));
+        const std::uint64_t gap = bytesInTicks(now - handedOutAt_.load(std::memory_order_relaxed));
+        const std::uint64_t skipped = stalledBytes(gap, stallLimit(total));
         total += skipped;
-        showCounters().stalledBytes.fetch_add(skipped, std::memory_order_relaxed);
+        ShowCounters& counters = showCounters();
+        counters.stalledBytes.fetch_add(skipped, std::memory_order_relaxed);
+        if (gap > counters.longestRequestGap.load(std::memory_order_relaxed)) {
+            counters.longestRequestGap.store(gap, std::memory_order_relaxed);  // the callback is its only writer
+        }
     }
     countRequest(total, static_cast<std::uint32_t>(length));
     std::uint32_t cursor = static_cast<std::uint32_t>(total % kRingBytes);
@@ -100,19 +110,19 @@ void SdlAudioStream::fill(std::uint8_t* out, int length) {
     sequence_.store(sequence + 2, std::memory_order_release);
 }
 
-// An underrun: the device asks for a chunk the writer has not rendered yet, and old music plays.
-// A writer that fell a whole ring behind never renders the chunks it skipped; those are counted
-// once and then no longer expected.
+// An underrun: the device starts a chunk the writer has not written again since the device last
+// started it, and old music plays. A chunk the device enters in the middle (after a stall) is not
+// judged.
 void SdlAudioStream::countRequest(std::uint64_t from, std::uint32_t length) {
     ShowCounters& counters = showCounters();
     counters.deviceRequests.fetch_add(1, std::memory_order_relaxed);
     const std::uint64_t chunkBytes = static_cast<std::uint64_t>(chunkFrames) * kBytesPerFrame;
-    const std::uint64_t lastChunk = (from + length - 1) / chunkBytes;
-    const std::uint64_t ready = chunksWritten.load(std::memory_order_acquire) + chunksNeverWritten_;
-    if (lastChunk < ready) return;
-    counters.underruns.fetch_add(1, std::memory_order_relaxed);
-    const std::uint64_t ring = static_cast<std::uint64_t>(chunkCount);
-    if (lastChunk >= ready + ring) chunksNeverWritten_ += (lastChunk - ready) / ring * ring;
+    for (std::uint64_t start = (from + chunkBytes - 1) / chunkBytes * chunkBytes; start < from + length; start += chunkBytes) {
+        const auto k = static_cast<std::int32_t>(start / chunkBytes % static_cast<std::uint64_t>(chunkCount));
+        const std::uint32_t writes = chunkWrites(k);
+        if (writes == writesSeen_[static_cast<std::size_t>(k)]) counters.underruns.fetch_add(1, std::memory_order_relaxed);
+        writesSeen_[static_cast<std::size_t>(k)] = writes;
+    }
 }
 
 std::uint32_t SdlAudioStream::playPositionBytes() {
@@ -127,10 +137,17 @@ std::uint32_t SdlAudioStream::playPositionBytes() {
         if (sequence_.load(std::memory_order_relaxed) == before) break;
     }
     if (total == 0) return 0;  // the device has not asked for anything yet
-    const std::uint64_t heard = heardBytes(total, blockBytes_, bytesInTicks(SDL_GetPerformanceCounter() - at));
+    const std::uint64_t heard = heardBytes(total, blockBytes_, bytesInTicks(SDL_GetPerformanceCounter() - at), stallLimit(total));
     showCounters().heardBytes.store(heard, std::memory_order_relaxed);
     // A 32-bit count wraps after a whole number of rings, as the waveOut position does.
     return static_cast<std::uint32_t>(heard);
+}
+
+// The sound server may take a second or more to start playing after the first request; the clock
+// waits for it then, and runs on alone only once a whole ring has been taken.
+std::uint64_t SdlAudioStream::stallLimit(std::uint64_t handedOut) const {
+    if (deviceLost_.load(std::memory_order_relaxed)) return blockBytes_;
+    return handedOut >= kRingBytes ? kStallBytes : std::numeric_limits<std::uint64_t>::max();
 }
 
 void SdlAudioStream::silence(std::int32_t firstChunk) {

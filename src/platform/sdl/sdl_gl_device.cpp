@@ -125,7 +125,7 @@ void SdlGLDevice::present() {
 
 void SdlGLDevice::takeSignals() {
     if (quitSignalled()) quitRequested = true;
-    if (takeCountersRequest()) printShowCounters(stderr);
+    if (takeCountersRequest()) printShowCounters(stderr, static_cast<double>(SDL_GetTicks64()) / 1000.0);
 }
 
 void SdlGLDevice::handleEvent(const SDL_Event& event) {
