@@ -1,8 +1,15 @@
+#include "fake_audio_stream.h"
+#include "module_bytes.h"
+#include "music/module.h"
+#include "music/module_player.h"
 #include "platform/sdl/sdl_audio_stream.h"
+#include "xm_writer/xm_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 
 namespace {
 
@@ -92,6 +99,55 @@ TEST(SdlHeardPosition, RunsOnWithTheClockWhenTheDeviceStopsAsking) {
             request();
             readUntil(clock + kBlock);
         }
+    }
+}
+
+// The device takes a block at a time from the ring while the real pump writes behind the position
+// it hears, two blocks back. Old music is counted when the pump falls a ring behind, and only then:
+// not while it keeps up, and not forever after the device jumped more than a ring ahead.
+TEST(SdlUnderruns, CountedWhenTheDeviceStartsAChunkThePumpHasNotRewritten) {
+    const struct {
+        const char* what;
+        int pausedRequests;      // requests in the middle of the run with no pump
+        std::uint64_t jumpBytes;  // how far the device jumps ahead in the middle of the run
+        int underruns;
+    } cases[] = {
+        {"the pump keeps up", 0, 0, 0},
+        {"the pump sleeps for less than a ring", 60, 0, 0},
+        // 62 blocks were ready ahead of the device; the pump, back, sees the position a ring and 6
+        // chunks on and renders those 6: the other chunks play their old music once more.
+        {"the pump sleeps for 70 blocks: the ring runs out for a lap", 70, 0, 8 + 56},
+        {"the device jumps 70 chunks and a bit ahead", 0, 70 * kBlock + 1000, 0},
+    };
+    for (const auto& c : cases) {
+        xm::Module song;
+        song.channelCount = 1;
+        song.orders = {0};
+        song.addPattern(64);
+        FakeAudioStream stream;
+        stream.open();
+        auto module = std::make_unique<Module>();
+        ASSERT_TRUE(testing_bytes::loadBytes(xm::writeModule(song), *module).ok);
+        std::unique_ptr<ModulePlayer> player = createPlayer(stream);
+        startPlayback(*player, *module);
+
+        std::array<std::uint32_t, kChunkCount> seen{};
+        std::uint64_t device = 0;
+        int underruns = 0;
+        const auto run = [&](int requests, bool pumping) {
+            for (int n = 0; n < requests; ++n) {
+                underruns += staleChunkStarts(stream, seen.data(), device, kBlock);
+                device += kBlock;
+                stream.position = static_cast<std::uint32_t>(heardBytes(device, kBlock, 0));
+                if (pumping) pumpAudio(*player);
+            }
+        };
+        run(3 * kChunkCount, true);
+        run(c.pausedRequests, false);
+        device += c.jumpBytes;
+        run(3 * kChunkCount, true);
+        EXPECT_EQ(underruns, c.underruns) << c.what;
+        stream.close();
     }
 }
 

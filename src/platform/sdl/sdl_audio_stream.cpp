@@ -110,19 +110,23 @@ void SdlAudioStream::fill(std::uint8_t* out, int length) {
     sequence_.store(sequence + 2, std::memory_order_release);
 }
 
-// An underrun: the device starts a chunk the writer has not written again since the device last
-// started it, and old music plays. A chunk the device enters in the middle (after a stall) is not
-// judged.
+int staleChunkStarts(const AudioStream& ring, std::uint32_t* writesSeen, std::uint64_t from, std::uint32_t length) {
+    const std::uint64_t chunkBytes = static_cast<std::uint64_t>(ring.chunkFrames) * kBytesPerFrame;
+    int stale = 0;
+    for (std::uint64_t start = (from + chunkBytes - 1) / chunkBytes * chunkBytes; start < from + length; start += chunkBytes) {
+        const auto k = static_cast<std::int32_t>(start / chunkBytes % static_cast<std::uint64_t>(ring.chunkCount));
+        const std::uint32_t writes = ring.chunkWrites(k);
+        if (writes == writesSeen[k]) ++stale;
+        writesSeen[k] = writes;
+    }
+    return stale;
+}
+
 void SdlAudioStream::countRequest(std::uint64_t from, std::uint32_t length) {
     ShowCounters& counters = showCounters();
     counters.deviceRequests.fetch_add(1, std::memory_order_relaxed);
-    const std::uint64_t chunkBytes = static_cast<std::uint64_t>(chunkFrames) * kBytesPerFrame;
-    for (std::uint64_t start = (from + chunkBytes - 1) / chunkBytes * chunkBytes; start < from + length; start += chunkBytes) {
-        const auto k = static_cast<std::int32_t>(start / chunkBytes % static_cast<std::uint64_t>(chunkCount));
-        const std::uint32_t writes = chunkWrites(k);
-        if (writes == writesSeen_[static_cast<std::size_t>(k)]) counters.underruns.fetch_add(1, std::memory_order_relaxed);
-        writesSeen_[static_cast<std::size_t>(k)] = writes;
-    }
+    const int stale = staleChunkStarts(*this, writesSeen_.data(), from, length);
+    if (stale > 0) counters.underruns.fetch_add(static_cast<std::uint64_t>(stale), std::memory_order_relaxed);
 }
 
 std::uint32_t SdlAudioStream::playPositionBytes() {

@@ -54,6 +54,12 @@ inline constexpr std::uint64_t kStallBytes = 44100;
 std::uint64_t heardBytes(std::uint64_t handedOut, std::uint32_t block, std::uint64_t elapsedBytes,
                          std::uint64_t stallLimit = kStallBytes);
 
+// An underrun: the device starts a chunk of `ring` that the writer has not written again since the
+// device last started it, and old music plays. Counts those whose first byte lies in
+// [from, from + length), bytes since the start; a chunk entered in the middle (after a stall) is
+// not judged. `writesSeen` holds each chunk's write count at its last start.
+int staleChunkStarts(const AudioStream& ring, std::uint32_t* writesSeen, std::uint64_t from, std::uint32_t length);
+
 // Whole frames of `elapsedBytes` past `stallLimit`: how far the clock has run on alone. The
 // callback moves its cursor on by as much, so the device resumes where the clock is.
 std::uint64_t stalledBytes(std::uint64_t elapsedBytes, std::uint64_t stallLimit = kStallBytes);
