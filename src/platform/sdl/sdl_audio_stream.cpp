@@ -24,6 +24,15 @@ std::uint64_t heardBytes(std::uint64_t handedOut, std::uint32_t block, std::uint
     return bytes - bytes % kBytesPerFrame;
 }
 
+namespace {
+
+// Frames SDL asks for at a time. The sound server keeps about one such block, so the block is what
+// a late sound thread may cost before the server runs dry: four chunks, 93 ms, ride out a busy
+// machine that a single chunk (23 ms) does not. The ring still holds 16 of them ahead.
+constexpr int kDeviceBlockFrames = 4 * kChunkFrames;
+
+}  // namespace
+
 std::uint64_t stalledBytes(std::uint64_t elapsedBytes, std::uint64_t stallLimit) {
     if (elapsedBytes <= stallLimit) return 0;
     const std::uint64_t stalled = elapsedBytes - stallLimit;
@@ -48,7 +57,7 @@ bool SdlAudioStream::open() {
     wanted.freq = kOutputSampleRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
-    wanted.samples = static_cast<Uint16>(kChunkFrames);
+    wanted.samples = static_cast<Uint16>(kDeviceBlockFrames);
     wanted.callback = &SdlAudioStream::callback;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
