@@ -24,15 +24,6 @@ std::uint64_t heardBytes(std::uint64_t handedOut, std::uint32_t block, std::uint
     return bytes - bytes % kBytesPerFrame;
 }
 
-namespace {
-
-// Frames SDL asks for at a time. The sound server keeps about one such block, so the block is what
-// a late sound thread may cost before the server runs dry: four chunks, 93 ms, ride out a busy
-// machine that a single chunk (23 ms) does not. The ring still holds 16 of them ahead.
-constexpr int kDeviceBlockFrames = 4 * kChunkFrames;
-
-}  // namespace
-
 std::uint64_t stalledBytes(std::uint64_t elapsedBytes, std::uint64_t stallLimit) {
     if (elapsedBytes <= stallLimit) return 0;
     const std::uint64_t stalled = elapsedBytes - stallLimit;
@@ -40,6 +31,11 @@ std::uint64_t stalledBytes(std::uint64_t elapsedBytes, std::uint64_t stallLimit)
 }
 
 namespace {
+
+// Frames SDL asks for at a time. The sound server keeps about one such block, so the block is what
+// a late sound thread may cost before the server runs dry: four chunks, 93 ms, ride out a busy
+// machine that a single chunk (23 ms) does not. The ring still holds 16 of them ahead.
+constexpr int kDeviceBlockFrames = 4 * kChunkFrames;
 
 // Bytes of output in `ticks` of the performance counter, without overflow for any time.
 std::uint64_t bytesInTicks(std::uint64_t ticks) {
