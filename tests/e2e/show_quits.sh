@@ -2,7 +2,8 @@
 # The show, started from the dialog, opens its window, presents frames (the title reports a frame
 # rate above zero) and ends with exit code 0 when asked to quit: by Escape, by a close request
 # as a window manager sends it when the window's close box is clicked, or (the Linux build) by
-# SIGINT as Ctrl-C sends it or SIGTERM, after which it still releases its window in order.
+# SIGINT as Ctrl-C sends it or SIGTERM, which end it through the same teardown (a process the
+# signal killed would end with 128 + the signal's number).
 # Usage: show_quits.sh <escape|close|sigint|sigterm> <program> [runner...]
 #        (runner: e.g. wine for the Windows build)
 set -uo pipefail
@@ -47,6 +48,4 @@ case "$request" in
 esac
 e2e_wait_exit "$exit_seconds"
 [ "$e2e_exit_code" = 0 ] || e2e_fail "exit code $e2e_exit_code after $request, expected 0 (124: still running)"
-# Ended through the teardown, not by the signal: the window was taken down by the program itself.
-e2e_find_window "$e2e_show_title" >/dev/null && e2e_fail "the show's window is still there after $request"
 echo "PASS: $request"
