@@ -18,6 +18,11 @@ std::uint64_t bytesPlayed(std::uint64_t previous, std::uint32_t playBytes) {
     return laps + playBytes;
 }
 
+// Seconds from one byte count to the next, as exact as a float of that difference can be.
+float secondsBetween(std::uint64_t from, std::uint64_t to) {
+    return static_cast<float>(static_cast<double>(static_cast<std::int64_t>(to - from)) * kSecondsPerByteExact);
+}
+
 }  // namespace
 
 FrameClock advanceShowClock(ShowClock& clock, SyncState& sync, std::uint32_t playBytes,
@@ -27,11 +32,11 @@ FrameClock advanceShowClock(ShowClock& clock, SyncState& sync, std::uint32_t pla
     const float showTime = static_cast<float>(played) * kSecondsPerByte;
     sync.songPosition = playing.orderIndex;
 
-    // Past the first wrap a float second has steps of 2 ms and more (16 ms after two days), and the
-    // difference of two such times would jerk the motion; the bytes between the frames are exact.
-    const float frameDelta = played < kWrapBytes
-                                 ? showTime - clock.previousTime
-                                 : static_cast<float>(static_cast<double>(static_cast<std::int64_t>(played - clock.previousBytes)) * kSecondsPerByteExact);
+    // Up to the wrap the difference of the two float times is at most 1 ms off (6% of a frame at
+    // 60 fps). Past it the float's steps are 4 ms and more (16 ms after two days) and that
+    // difference would jerk the motion; the bytes between the frames are exact.
+    const float frameDelta = played < kWrapBytes ? showTime - clock.previousTime
+                                                 : secondsBetween(clock.previousBytes, played);
     clock.previousTime = showTime;
     clock.previousBytes = played;
     sync.sceneTime += frameDelta;
