@@ -4,14 +4,41 @@
 
 int sceneTypeFor(std::int32_t orderChangeCount) { return (orderChangeCount >> 2) % 6; }
 
+namespace {
+
+constexpr std::uint64_t kWrapBytes = std::uint64_t{1} << 32;
+constexpr double kSecondsPerByteExact = 1.0 / 176400.0;
+
+// The device's 32-bit count placed after the bytes played before: a count that fell by more than
+// half its range has wrapped, one that fell less went back a little and stays in the same lap.
+std::uint64_t bytesPlayed(std::uint64_t previous, std::uint32_t playBytes) {
+    const auto previousCount = static_cast<std::uint32_t>(previous);
+    std::uint64_t laps = previous - previousCount;
+    if (playBytes < previousCount && previousCount - playBytes > kWrapBytes / 2) laps += kWrapBytes;
+    return laps + playBytes;
+}
+
+// Seconds from one byte count to the next, as exact as a float of that difference can be.
+float secondsBetween(std::uint64_t from, std::uint64_t to) {
+    return static_cast<float>(static_cast<double>(static_cast<std::int64_t>(to - from)) * kSecondsPerByteExact);
+}
+
+}  // namespace
+
 FrameClock advanceShowClock(ShowClock& clock, SyncState& sync, std::uint32_t playBytes,
                             const PositionSnapshot& playing) {
     // Recomputed from the position every frame, never accumulated, so it cannot drift from the sound.
-    const float showTime = static_cast<float>(playBytes) * kSecondsPerByte;
+    const std::uint64_t played = bytesPlayed(clock.previousBytes, playBytes);
+    const float showTime = static_cast<float>(played) * kSecondsPerByte;
     sync.songPosition = playing.orderIndex;
 
-    const float frameDelta = showTime - clock.previousTime;
+    // Up to the wrap the difference of the two float times is at most 1 ms off (6% of a frame at
+    // 60 fps). Past it the float's steps are 4 ms and more (16 ms after two days) and that
+    // difference would jerk the motion; the bytes between the frames are exact.
+    const float frameDelta = played < kWrapBytes ? showTime - clock.previousTime
+                                                 : secondsBetween(clock.previousBytes, played);
     clock.previousTime = showTime;
+    clock.previousBytes = played;
     sync.sceneTime += frameDelta;
 
     sync.sceneType = sceneTypeFor(playing.orderChangeCount);

@@ -13,11 +13,14 @@ struct ShowClock {
     float previousTime = 0.0f;
     int previousSceneType = -1;  // -1: the first frame always starts a scene
     int previousRow = -1;        // -1: the first frame always runs the music synchronisation
+    // Bytes played up to the previous frame, carried past the device's 32-bit count: that count
+    // wraps after 6.76 hours and the show time must not start again at 0.
+    std::uint64_t previousBytes = 0;
 };
 
 // The clock of one frame, all from the audio position.
 struct FrameClock {
-    float showTime;    // seconds of audio played
+    float showTime;    // seconds of audio played, rising through the wraps of the device's count
     float frameDelta;  // showTime minus the previous frame's
     bool rowChanged;   // the row now heard differs from the previous frame's: synchronise to it
     int row;           // the row now heard

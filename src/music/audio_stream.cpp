@@ -8,6 +8,7 @@ void AudioStream::allocateRing() {
     chunkCount = kChunkCount;
     ring_ = std::make_unique<std::int16_t[]>(static_cast<std::size_t>(2 * chunkFrames * chunkCount));
     buffer = ring_.get();
+    writes_ = std::make_unique<std::atomic<std::uint32_t>[]>(static_cast<std::size_t>(chunkCount));
 }
 
 void AudioStream::releaseRing() {

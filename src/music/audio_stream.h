@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -34,6 +35,12 @@ public:
 
     std::int16_t* chunk(std::int32_t index) const { return buffer + 2 * index * chunkFrames; }
 
+    // The writer calls this after each chunk it writes, the prefill included. A backend that sees
+    // its device start a chunk whose count has not moved since the device last started it knows
+    // that old music is playing: the writer fell behind.
+    void chunkWritten(std::int32_t index) { writes_[index].fetch_add(1, std::memory_order_release); }
+    std::uint32_t chunkWrites(std::int32_t index) const { return writes_[index].load(std::memory_order_acquire); }
+
 protected:
     AudioStream() = default;
     ~AudioStream() = default;
@@ -44,4 +51,5 @@ protected:
 
 private:
     std::unique_ptr<std::int16_t[]> ring_;
+    std::unique_ptr<std::atomic<std::uint32_t>[]> writes_;  // one count per chunk
 };

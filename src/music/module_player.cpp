@@ -11,12 +11,13 @@ namespace {
 ModulePlayer* gCurrentPlayer = nullptr;
 
 void renderIntoRing(ModulePlayer& player, std::int32_t chunkIndex) {
-    const AudioStream& stream = *player.stream;
+    AudioStream& stream = *player.stream;
     float* mix = player.mixBuffer.get();
     const int floats = 2 * stream.chunkFrames;
     std::fill(mix, mix + floats, 0.0f);
     renderChunk(player, mix, stream.chunkFrames, chunkIndex);
     convertTo16Bit(mix, stream.chunk(chunkIndex), floats);
+    stream.chunkWritten(chunkIndex);
 }
 }  // namespace
 

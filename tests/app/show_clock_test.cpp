@@ -62,4 +62,40 @@ TEST(ShowClock, ShowTimeIsTheWholeUnsignedBytePosition) {
     EXPECT_FLOAT_EQ(frame.showTime, 4026531840.0f / 176400.0f);
 }
 
+// Frames 1/60 s apart on a device count that starts just below 2^32 and wraps to 0, then runs on
+// for hours: the show time keeps rising and every frame moves the show by the same 1/60 s.
+TEST(ShowClock, CarriesThePositionPastTheWrapOfTheDeviceCount) {
+    constexpr std::uint32_t kFrameBytes = kBytesPerSecond / 60;  // 2940
+    constexpr double kWrapSeconds = 4294967296.0 / kBytesPerSecond;
+    const struct {
+        const char* what;
+        std::uint32_t firstBytes;
+        int frames;
+        double secondsAtEnd;  // after the last frame, counted from the wraps of the first
+        int wrapsBefore;      // wraps the clock has already seen before the first frame
+        double deltaError;    // how far a frame's step may be off
+    } runs[] = {
+        // Up to the wrap the step is the difference of two float times 2 ms apart at most.
+        {"crossing the first wrap", 0xFFFFFFFFu - 3 * kFrameBytes, 8, kWrapSeconds + 4.0 / 60, 0, 0.0021},
+        {"a day later, three wraps on", 0x80000000u, 600, 3 * kWrapSeconds + 2147483648.0 / kBytesPerSecond + 599.0 / 60, 3, 1e-5},
+    };
+    for (const auto& run : runs) {
+        ShowClock clock;
+        SyncState sync;
+        // The laps seen so far, as a clock that had run for them remembers them.
+        clock.previousBytes = (static_cast<std::uint64_t>(run.wrapsBefore) << 32) + run.firstBytes - kFrameBytes;
+        clock.previousTime = static_cast<float>(clock.previousBytes) * kSecondsPerByte;
+        float last = clock.previousTime;
+        FrameClock frame{};
+        for (int n = 0; n < run.frames; ++n) {
+            frame = advanceShowClock(clock, sync, run.firstBytes + static_cast<std::uint32_t>(n) * kFrameBytes, {0, 0, 0, 0});
+            EXPECT_GT(frame.showTime, last) << run.what << ", frame " << n;
+            // A float show time of a day has steps of 8 ms; the frame's step must still be exact.
+            EXPECT_NEAR(frame.frameDelta, 1.0 / 60, run.deltaError) << run.what << ", frame " << n;
+            last = frame.showTime;
+        }
+        EXPECT_NEAR(frame.showTime, run.secondsAtEnd, 0.01) << run.what;
+    }
+}
+
 }  // namespace

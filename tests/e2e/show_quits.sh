@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The show, started from the dialog, opens its window, presents frames (the title reports a frame
-# rate above zero) and ends with exit code 0 when asked to quit: by Escape, or by a close request
-# as a window manager sends it when the window's close box is clicked.
-# Usage: show_quits.sh <escape|close> <program> [runner...]   (runner: e.g. wine for the Windows build)
+# rate above zero) and ends with exit code 0 when asked to quit: by Escape, by a close request
+# as a window manager sends it when the window's close box is clicked, or (the Linux build) by
+# SIGINT as Ctrl-C sends it or SIGTERM, which end it through the same teardown (a process the
+# signal killed would end with 128 + the signal's number).
+# Usage: show_quits.sh <escape|close|sigint|sigterm> <program> [runner...]
+#        (runner: e.g. wine for the Windows build)
 set -uo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 
-[ $# -ge 2 ] || { echo "usage: $0 <escape|close> <program> [runner...]" >&2; exit 2; }
+[ $# -ge 2 ] || { echo "usage: $0 <escape|close|sigint|sigterm> <program> [runner...]" >&2; exit 2; }
 request="$1"
 program="$2"
 shift 2
@@ -33,6 +36,10 @@ case "$request" in
         ;;
     close)
         e2e_close_window "$show" || e2e_fail "the close request could not be sent"
+        ;;
+    sigint | sigterm)
+        # Started in the background by a script, the program finds SIGINT ignored; it must take it.
+        kill -"${request#sig}" "$e2e_program_pid"
         ;;
     *)
         echo "unknown request: $request" >&2

@@ -1,8 +1,15 @@
+#include "fake_audio_stream.h"
+#include "module_bytes.h"
+#include "music/module.h"
+#include "music/module_player.h"
 #include "platform/sdl/sdl_audio_stream.h"
+#include "xm_writer/xm_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 
 namespace {
 
@@ -18,7 +25,8 @@ TEST(SdlHeardPosition, TwoBlocksBehindWhatWasHandedOverAndMovingWithTheClock) {
         {"second block: the first starts playing", 2 * kBlock, 0, 0},
         {"moves with the clock", 2 * kBlock, 1000, 1000},
         {"whole frames only", 2 * kBlock, 1003, 1000},
-        {"never past the block being played", 2 * kBlock, 100000, kBlock},
+        {"never past the block being played", 2 * kBlock, kStallBytes, kBlock},
+        {"a device that stopped asking: the clock runs on", 2 * kBlock, kStallBytes + 10 * kBlock + 3, 11 * kBlock},
         {"steady state", 100 * kBlock, 2048, 98 * kBlock + 2048},
         {"beyond 32 bits the caller wraps it", (std::uint64_t{1} << 32) + 3 * kBlock, 0, (std::uint64_t{1} << 32) + kBlock},
     };
@@ -38,6 +46,108 @@ TEST(SdlHeardPosition, NeverGoesBackWhenCallbacksComeEarlyOrLate) {
             EXPECT_LE(heard + kBlock, handedOut) << "ahead of the block being played";
             last = std::max(last, heard);
         }
+    }
+}
+
+// The sound server goes away: the device asks for nothing for ten seconds, or SDL, having lost
+// it, calls back on a late timer of its own (a block every 1.25 blocks) and the stream goes by
+// real time. Then requests come on time again. The position keeps rising all the while, never
+// runs ahead of real time, and stays within the stall limit of it.
+TEST(SdlHeardPosition, RunsOnWithTheClockWhenTheDeviceStopsAsking) {
+    constexpr std::uint64_t kSecond = 176400;
+    const struct {
+        const char* what;
+        std::uint64_t lostGap;     // real time between requests while the server is gone; 0: none
+        std::uint64_t stallLimit;  // while it is gone
+    } cases[] = {
+        {"no requests", 0, kStallBytes},
+        {"requests on a late timer", kBlock * 5 / 4, kBlock},
+    };
+    for (const auto& c : cases) {
+        std::uint64_t handedOut = 0;
+        std::uint64_t clock = 0;  // real time in bytes
+        std::uint64_t handedOutAt = 0;
+        std::uint64_t last = 0;
+        std::uint64_t limit = kStallBytes;
+        const auto request = [&] {
+            handedOut += stalledBytes(clock - handedOutAt, limit) + kBlock;
+            handedOutAt = clock;
+        };
+        const auto readUntil = [&](std::uint64_t end) {
+            for (; clock < end; clock += kBlock / 4) {
+                const std::uint64_t heard = heardBytes(handedOut, kBlock, clock - handedOutAt, limit);
+                EXPECT_GE(heard, last) << c.what << ": went back at " << clock;
+                EXPECT_LE(heard, clock) << c.what << ": ahead of the clock at " << clock;
+                EXPECT_GE(heard + 3 * kBlock + limit, clock) << c.what << ": fell behind at " << clock;
+                last = heard;
+            }
+        };
+        for (int n = 0; n < 100; ++n) {  // the device on time
+            request();
+            readUntil(clock + kBlock);
+        }
+        limit = c.stallLimit;
+        if (c.lostGap == 0) {
+            readUntil(clock + 10 * kSecond);
+        } else {
+            for (int n = 0; n < 400; ++n) {
+                request();
+                readUntil(clock + c.lostGap);
+            }
+        }
+        for (int n = 0; n < 100; ++n) {  // on time again
+            request();
+            readUntil(clock + kBlock);
+        }
+    }
+}
+
+// The device takes a block at a time from the ring while the real pump writes behind the position
+// it hears, two blocks back. Old music is counted when the pump falls a ring behind, and only then:
+// not while it keeps up, and not forever after the device jumped more than a ring ahead.
+TEST(SdlUnderruns, CountedWhenTheDeviceStartsAChunkThePumpHasNotRewritten) {
+    const struct {
+        const char* what;
+        int pausedRequests;      // requests in the middle of the run with no pump
+        std::uint64_t jumpBytes;  // how far the device jumps ahead in the middle of the run
+        int underruns;
+    } cases[] = {
+        {"the pump keeps up", 0, 0, 0},
+        {"the pump sleeps for less than a ring", 60, 0, 0},
+        // 62 blocks were ready ahead of the device; the pump, back, sees the position a ring and 6
+        // chunks on and renders those 6: the other chunks play their old music once more.
+        {"the pump sleeps for 70 blocks: the ring runs out for a lap", 70, 0, 8 + 56},
+        {"the device jumps 70 chunks and a bit ahead", 0, 70 * kBlock + 1000, 0},
+    };
+    for (const auto& c : cases) {
+        xm::Module song;
+        song.channelCount = 1;
+        song.orders = {0};
+        song.addPattern(64);
+        FakeAudioStream stream;
+        stream.open();
+        auto module = std::make_unique<Module>();
+        ASSERT_TRUE(testing_bytes::loadBytes(xm::writeModule(song), *module).ok);
+        std::unique_ptr<ModulePlayer> player = createPlayer(stream);
+        startPlayback(*player, *module);
+
+        std::array<std::uint32_t, kChunkCount> seen{};
+        std::uint64_t device = 0;
+        int underruns = 0;
+        const auto run = [&](int requests, bool pumping) {
+            for (int n = 0; n < requests; ++n) {
+                underruns += staleChunkStarts(stream, seen.data(), device, kBlock);
+                device += kBlock;
+                stream.position = static_cast<std::uint32_t>(heardBytes(device, kBlock, 0));
+                if (pumping) pumpAudio(*player);
+            }
+        };
+        run(3 * kChunkCount, true);
+        run(c.pausedRequests, false);
+        device += c.jumpBytes;
+        run(3 * kChunkCount, true);
+        EXPECT_EQ(underruns, c.underruns) << c.what;
+        stream.close();
     }
 }
 

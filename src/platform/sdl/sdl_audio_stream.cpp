@@ -1,22 +1,50 @@
 #include "platform/sdl/sdl_audio_stream.h"
 
+#include "platform/sdl/sdl_show_counters.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 // SDL tells us only the size of the blocks it asks for, not how far the sound card is. At the
 // moment of a callback the device has just started playing the block handed over before, and the
 // block being filled now waits behind it: the listener is two blocks behind what was handed over.
 // Between callbacks the position moves on with the clock, up to one block, so the show's clock
-// runs smoothly instead of jumping a block at a time.
-std::uint64_t heardBytes(std::uint64_t handedOut, std::uint32_t block, std::uint64_t elapsedBytes) {
+// runs smoothly instead of jumping a block at a time. A device that stops asking (its sound
+// server gone) would stop the show with it: past `stallLimit` bytes of time without a callback the
+// position runs on with the clock, and the show goes on without sound.
+std::uint64_t heardBytes(std::uint64_t handedOut, std::uint32_t block, std::uint64_t elapsedBytes,
+                         std::uint64_t stallLimit) {
     const std::uint64_t behind = 2 * static_cast<std::uint64_t>(block);
-    const std::uint64_t played = std::min<std::uint64_t>(elapsedBytes, block);
+    const std::uint64_t played = std::min<std::uint64_t>(elapsedBytes, block) + stalledBytes(elapsedBytes, stallLimit);
     if (handedOut + played < behind) return 0;
     const std::uint64_t bytes = handedOut + played - behind;
     return bytes - bytes % kBytesPerFrame;
 }
+
+std::uint64_t stalledBytes(std::uint64_t elapsedBytes, std::uint64_t stallLimit) {
+    if (elapsedBytes <= stallLimit) return 0;
+    const std::uint64_t stalled = elapsedBytes - stallLimit;
+    return stalled - stalled % kBytesPerFrame;
+}
+
+namespace {
+
+// Frames SDL asks for at a time. The sound server keeps about one such block, so the block is what
+// a late sound thread may cost before the server runs dry: four chunks, 93 ms, ride out a busy
+// machine that a single chunk (23 ms) does not. The ring still holds 16 of them ahead.
+constexpr int kDeviceBlockFrames = 4 * kChunkFrames;
+
+// Bytes of output in `ticks` of the performance counter, without overflow for any time.
+std::uint64_t bytesInTicks(std::uint64_t ticks) {
+    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+    constexpr std::uint64_t kBytesPerSecond = static_cast<std::uint64_t>(kOutputSampleRate) * kBytesPerFrame;
+    return ticks / frequency * kBytesPerSecond + ticks % frequency * kBytesPerSecond / frequency;
+}
+
+}  // namespace
 
 bool SdlAudioStream::open() {
     allocateRing();
@@ -25,7 +53,7 @@ bool SdlAudioStream::open() {
     wanted.freq = kOutputSampleRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
-    wanted.samples = static_cast<Uint16>(kChunkFrames);
+    wanted.samples = static_cast<Uint16>(kDeviceBlockFrames);
     wanted.callback = &SdlAudioStream::callback;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
@@ -49,8 +77,25 @@ void SdlAudioStream::callback(void* self, std::uint8_t* out, int length) {
 void SdlAudioStream::fill(std::uint8_t* out, int length) {
     positionReads_.load(std::memory_order_acquire);  // the chunks copied below were written before a read
     const auto* ring = reinterpret_cast<const std::uint8_t*>(buffer);
-    std::uint64_t total = handedOut_.load(std::memory_order_relaxed);
     // The callback is the only writer of the cursor, so it may read it back relaxed.
+    std::uint64_t total = handedOut_.load(std::memory_order_relaxed);
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    // A device SDL has lost (its server gone) is still called back, on a timer of SDL's own that
+    // runs late on a busy machine: from then on the clock goes by real time alone.
+    if (SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) deviceLost_.store(true, std::memory_order_relaxed);
+    if (total > 0) {
+        // After a stall the clock ran on without the device; the device takes up the ring where
+        // the clock is now, so that what it plays is what the show shows.
+        const std::uint64_t gap = bytesInTicks(now - handedOutAt_.load(std::memory_order_relaxed));
+        const std::uint64_t skipped = stalledBytes(gap, stallLimit(total));
+        total += skipped;
+        ShowCounters& counters = showCounters();
+        counters.stalledBytes.fetch_add(skipped, std::memory_order_relaxed);
+        if (gap > counters.longestRequestGap.load(std::memory_order_relaxed)) {
+            counters.longestRequestGap.store(gap, std::memory_order_relaxed);  // the callback is its only writer
+        }
+    }
+    countRequest(total, static_cast<std::uint32_t>(length));
     std::uint32_t cursor = static_cast<std::uint32_t>(total % kRingBytes);
     int left = length;
     while (left > 0) {
@@ -66,8 +111,27 @@ void SdlAudioStream::fill(std::uint8_t* out, int length) {
     const std::uint32_t sequence = sequence_.load(std::memory_order_relaxed);
     sequence_.store(sequence + 1, std::memory_order_relaxed);
     handedOut_.store(total, std::memory_order_release);
-    handedOutAt_.store(SDL_GetPerformanceCounter(), std::memory_order_release);
+    handedOutAt_.store(now, std::memory_order_release);
     sequence_.store(sequence + 2, std::memory_order_release);
+}
+
+int staleChunkStarts(const AudioStream& ring, std::uint32_t* writesSeen, std::uint64_t from, std::uint32_t length) {
+    const std::uint64_t chunkBytes = static_cast<std::uint64_t>(ring.chunkFrames) * kBytesPerFrame;
+    int stale = 0;
+    for (std::uint64_t start = (from + chunkBytes - 1) / chunkBytes * chunkBytes; start < from + length; start += chunkBytes) {
+        const auto k = static_cast<std::int32_t>(start / chunkBytes % static_cast<std::uint64_t>(ring.chunkCount));
+        const std::uint32_t writes = ring.chunkWrites(k);
+        if (writes == writesSeen[k]) ++stale;
+        writesSeen[k] = writes;
+    }
+    return stale;
+}
+
+void SdlAudioStream::countRequest(std::uint64_t from, std::uint32_t length) {
+    ShowCounters& counters = showCounters();
+    counters.deviceRequests.fetch_add(1, std::memory_order_relaxed);
+    const int stale = staleChunkStarts(*this, writesSeen_.data(), from, length);
+    if (stale > 0) counters.underruns.fetch_add(static_cast<std::uint64_t>(stale), std::memory_order_relaxed);
 }
 
 std::uint32_t SdlAudioStream::playPositionBytes() {
@@ -82,11 +146,17 @@ std::uint32_t SdlAudioStream::playPositionBytes() {
         if (sequence_.load(std::memory_order_relaxed) == before) break;
     }
     if (total == 0) return 0;  // the device has not asked for anything yet
-    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
-    const std::uint64_t ticks = std::min(SDL_GetPerformanceCounter() - at, frequency);  // at most a second
-    const std::uint64_t elapsedBytes = ticks * static_cast<std::uint64_t>(kOutputSampleRate * kBytesPerFrame) / frequency;
+    const std::uint64_t heard = heardBytes(total, blockBytes_, bytesInTicks(SDL_GetPerformanceCounter() - at), stallLimit(total));
+    showCounters().heardBytes.store(heard, std::memory_order_relaxed);
     // A 32-bit count wraps after a whole number of rings, as the waveOut position does.
-    return static_cast<std::uint32_t>(heardBytes(total, blockBytes_, elapsedBytes));
+    return static_cast<std::uint32_t>(heard);
+}
+
+// The sound server may take a second or more to start playing after the first request; the clock
+// waits for it then, and runs on alone only once a whole ring has been taken.
+std::uint64_t SdlAudioStream::stallLimit(std::uint64_t handedOut) const {
+    if (deviceLost_.load(std::memory_order_relaxed)) return blockBytes_;
+    return handedOut >= kRingBytes ? kStallBytes : std::numeric_limits<std::uint64_t>::max();
 }
 
 void SdlAudioStream::silence(std::int32_t firstChunk) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "music/audio_stream.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -20,6 +21,8 @@ public:
 private:
     static void callback(void* self, std::uint8_t* out, int length);
     void fill(std::uint8_t* out, int length);
+    void countRequest(std::uint64_t from, std::uint32_t length);
+    std::uint64_t stallLimit(std::uint64_t handedOut) const;
 
     std::uint32_t device_ = 0;      // SDL_AudioDeviceID
     std::uint32_t blockBytes_ = 0;  // bytes per callback, as the device was opened
@@ -35,9 +38,28 @@ private:
     // questions with release, and reading the count with acquire before copying, orders those
     // writes before the callback copies the chunks again, a lap of the ring later.
     std::atomic<std::uint32_t> positionReads_{0};
+
+    std::array<std::uint32_t, kChunkCount> writesSeen_{};  // the callback's: each chunk's count when last started
+    std::atomic<bool> deviceLost_{false};     // SDL lost the device; its callbacks now come on a timer
 };
+
+// How long a working device may go without asking before the clock runs on without it: a quarter
+// of a second, ten times the time between its requests.
+inline constexpr std::uint64_t kStallBytes = 44100;
 
 // Where the listener is, in bytes since start, from the last hand-over of `block` bytes that
 // brought the total to `handedOut`, `elapsedBytes` of real time ago. Never beyond what was handed
-// over, never below 0, and continuous from one hand-over to the next when they come on time.
-std::uint64_t heardBytes(std::uint64_t handedOut, std::uint32_t block, std::uint64_t elapsedBytes);
+// over while the device keeps asking, never below 0, and continuous from one hand-over to the
+// next when they come on time; past `stallLimit` it moves on with the clock.
+std::uint64_t heardBytes(std::uint64_t handedOut, std::uint32_t block, std::uint64_t elapsedBytes,
+                         std::uint64_t stallLimit = kStallBytes);
+
+// An underrun: the device starts a chunk of `ring` that the writer has not written again since the
+// device last started it, and old music plays. Counts those whose first byte lies in
+// [from, from + length), bytes since the start; a chunk entered in the middle (after a stall) is
+// not judged. `writesSeen` holds each chunk's write count at its last start.
+int staleChunkStarts(const AudioStream& ring, std::uint32_t* writesSeen, std::uint64_t from, std::uint32_t length);
+
+// Whole frames of `elapsedBytes` past `stallLimit`: how far the clock has run on alone. The
+// callback moves its cursor on by as much, so the device resumes where the clock is.
+std::uint64_t stalledBytes(std::uint64_t elapsedBytes, std::uint64_t stallLimit = kStallBytes);

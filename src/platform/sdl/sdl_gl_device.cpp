@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_gl_device.h"
 
+#include "platform/sdl/sdl_show_counters.h"
+#include "platform/sdl/sdl_show_signals.h"
 #include "render/gl.h"
 #include "render/gl_entry_points.h"
 #include "render/initial_gl_state.h"
@@ -11,6 +13,8 @@
 namespace {
 
 constexpr int kDepthBits = 24;
+// While the window cannot be seen the show waits for events this long at a time.
+constexpr int kHiddenWaitMs = 100;
 
 SDL_PixelFormatEnum pixelFormatFor(int colorBits) {
     switch (colorBits) {
@@ -104,10 +108,24 @@ void SdlGLDevice::shutdown() {
 void SdlGLDevice::present() {
     char title[64];
     if (countFrame(*this, currentTimeMs(), title, sizeof title)) SDL_SetWindowTitle(window_, title);
+    showCounters().framesPresented.fetch_add(1, std::memory_order_relaxed);
     SDL_Delay(1);
     SDL_GL_SwapWindow(window_);
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
+    // A minimised or unmapped window would have the loop draw unseen frames as fast as it can.
+    // It waits instead; the music plays on, and the first frame back is drawn at the position
+    // then heard, so nothing is caught up.
+    while (windowUnseen_ && !quitRequested) {
+        if (SDL_WaitEventTimeout(&event, kHiddenWaitMs) != 0) handleEvent(event);
+        takeSignals();
+    }
+    takeSignals();
+}
+
+void SdlGLDevice::takeSignals() {
+    if (quitSignalled()) quitRequested = true;
+    if (takeCountersRequest()) printShowCounters(stderr, static_cast<double>(SDL_GetTicks64()) / 1000.0);
 }
 
 void SdlGLDevice::handleEvent(const SDL_Event& event) {
@@ -121,6 +139,12 @@ void SdlGLDevice::handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested = true;
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized(event.window.data1, event.window.data2);
+            if (event.window.event == SDL_WINDOWEVENT_HIDDEN || event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                windowUnseen_ = true;
+            }
+            if (event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                windowUnseen_ = false;
+            }
             break;
         default:
             break;

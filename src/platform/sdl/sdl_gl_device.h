@@ -30,8 +30,10 @@ private:
     bool enterFullscreen(int width, int height, int colorBits);
     void handleEvent(const SDL_Event& event);
     void resized(int width, int height);
+    void takeSignals();
 
     Visibility visibility_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext renderContext_ = nullptr;
+    bool windowUnseen_ = false;  // minimised or unmapped since it was last shown
 };

@@ -4,6 +4,7 @@
 #include "platform/gtk/gtk_config_dialog.h"
 #include "platform/sdl/sdl_display_modes.h"
 #include "platform/sdl/sdl_gl_device.h"
+#include "platform/sdl/sdl_show_signals.h"
 #include "ui/display_settings.h"
 
 bool SdlPlatform::runConfigDialog(DisplaySettings& settings) {
@@ -11,7 +12,12 @@ bool SdlPlatform::runConfigDialog(DisplaySettings& settings) {
     return runGtkConfigDialog(displayModes, settings);
 }
 
-GLDevice* SdlPlatform::createDevice() { return new SdlGLDevice(); }
+GLDevice* SdlPlatform::createDevice() {
+    // From the show's window on, Ctrl-C and SIGTERM end the show through its teardown; during
+    // the dialog they end the process as usual, with nothing to restore.
+    installShowSignalHandlers();
+    return new SdlGLDevice();
+}
 
 void SdlPlatform::destroyDevice(GLDevice* device) { delete static_cast<SdlGLDevice*>(device); }
 

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_thread_service.h"
 
+#include "platform/sdl/sdl_show_counters.h"
+
 #include <SDL.h>
 
 struct AudioThreadHandle {
@@ -36,4 +38,10 @@ void SdlThreadService::releaseThread(AudioThreadHandle* handle) {
     delete handle;
 }
 
-void SdlThreadService::sleepMillis(unsigned milliseconds) { SDL_Delay(milliseconds); }
+// Each sleep is timed: how late the audio thread wakes up is what a busy machine costs it.
+void SdlThreadService::sleepMillis(unsigned milliseconds) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    SDL_Delay(milliseconds);
+    const Uint64 took = SDL_GetPerformanceCounter() - start;
+    countWakeUp(std::uint64_t{milliseconds} * 1000, took * 1000000 / SDL_GetPerformanceFrequency());
+}

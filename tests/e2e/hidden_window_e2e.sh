@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The show's window is unmapped for a while, as a window manager does to a minimised window, and
+# mapped again. While nobody can see it the show draws nothing (its frame count stands) and its
+# clock goes on with the music; once it is back it draws again at the position then heard.
+# Prints the CPU time the show used while hidden.
+# Usage: hidden_window_e2e.sh <program>
+set -uo pipefail
+source "$(dirname "$0")/e2e_lib.sh"
+source "$(dirname "$0")/private_pulse.sh"
+
+[ $# -eq 1 ] || { echo "usage: $0 <program>" >&2; exit 2; }
+program="$1"
+
+readonly appear_seconds=90
+readonly hidden_seconds=10
+# Frames that may still be drawn after the unmap: the one under way when it arrives.
+readonly frames_in_flight=2
+
+[ -e "$program" ] || e2e_skip "no program at $program (build its preset first)"
+
+trap 'e2e_cleanup; private_pulse_stop' EXIT
+private_pulse_start
+e2e_start_display 640x480
+e2e_launch "$program"
+e2e_click_start
+show="$(e2e_wait_window "$e2e_show_title" "$appear_seconds")" || e2e_fail "the show's window did not open"
+e2e_wait_window 'Velqorn BBQ 2010 \[[1-9]* fps\]' 60 >/dev/null || e2e_fail "the title never reported frames"
+
+counters() {
+    local before
+    before="$(grep -c '^velqorn-bbq counters:' "$e2e_log")"
+    kill -USR1 "$e2e_program_pid" 2>/dev/null || e2e_fail "the show is gone"
+    for _ in $(seq 100); do
+        [ "$(grep -c '^velqorn-bbq counters:' "$e2e_log")" -gt "$before" ] && break
+        sleep 0.1
+    done
+    [ "$(grep -c '^velqorn-bbq counters:' "$e2e_log")" -gt "$before" ] || e2e_fail "the show printed no counters"
+    grep '^velqorn-bbq counters:' "$e2e_log" | tail -n 1
+}
+field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p" <<<"$2"; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$e2e_program_pid/stat"; }
+
+xdotool windowunmap --sync "$show" || e2e_fail "could not unmap the show's window"
+sleep 1  # the frame under way ends
+hidden="$(counters)"
+ticks_before="$(cpu_ticks)"
+sleep "$hidden_seconds"
+ticks_after="$(cpu_ticks)"
+still_hidden="$(counters)"
+xdotool windowmap --sync "$show" || e2e_fail "could not map the show's window again"
+for _ in $(seq 30); do
+    shown="$(counters)"
+    [ "$(field frames "$shown")" -gt "$(field frames "$still_hidden")" ] && break
+    sleep 1
+done
+echo "hidden:       $hidden"
+echo "still hidden: $still_hidden"
+echo "shown again:  $shown"
+echo "CPU while hidden: $(awk -v t="$((ticks_after - ticks_before))" -v hz="$(getconf CLK_TCK)" -v s="$hidden_seconds" \
+    'BEGIN { printf "%.2f s in %d s (%.1f%% of one core)", t / hz, s, 100 * t / hz / s }')"
+
+drawn=$(($(field frames "$still_hidden") - $(field frames "$hidden")))
+[ "$drawn" -le "$frames_in_flight" ] || e2e_fail "$drawn frames were drawn while the window was hidden"
+# The clock is the sound's: it went on while nobody watched. (How closely it keeps to real time
+# is the sound server's business; a loaded machine makes it drop some.)
+clock=$(awk -v a="$(field audio_seconds "$hidden")" -v b="$(field audio_seconds "$still_hidden")" 'BEGIN { print b - a }')
+wall=$(awk -v a="$(field wall_seconds "$hidden")" -v b="$(field wall_seconds "$still_hidden")" 'BEGIN { print b - a }')
+awk -v c="$clock" -v w="$wall" 'BEGIN { exit !(c >= w / 2 && c <= w + 0.5) }' ||
+    e2e_fail "while hidden the show's clock moved $clock s in $wall s"
+[ "$(field frames "$shown")" -gt "$(field frames "$still_hidden")" ] || e2e_fail "no frames after the window came back"
+
+xdotool windowfocus --sync "$show" 2>/dev/null
+xdotool key --window "$show" Escape 2>/dev/null
+e2e_wait_exit 30
+[ "$e2e_exit_code" = 0 ] || e2e_fail "exit code $e2e_exit_code after Escape, expected 0 (124: still running)"
+echo "PASS"
