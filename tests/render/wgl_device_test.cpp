@@ -120,7 +120,9 @@ TEST_F(WglDeviceTest, WindowProcedureRefusesTheScreenSaverAndMonitorPowerOff) {
         gSystemCommandsCarriedOut.clear();
         const LRESULT result = SendMessageA(device_->window, WM_SYSCOMMAND, c.command, c.lParam);
         EXPECT_EQ(!gSystemCommandsCarriedOut.empty(), c.carriedOut) << c.name;
-        if (!c.carriedOut) EXPECT_EQ(result, 0) << c.name;
+        if (!c.carriedOut) {
+            EXPECT_EQ(result, 0) << c.name;
+        }
     }
     UnhookWindowsHookEx(hook);
 }
