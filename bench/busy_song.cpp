@@ -16,7 +16,8 @@ std::vector<std::uint8_t> busySong() {
                 const int note = 25 + (row * 7 + c * 5 + p * 3) % 48;
                 const std::uint8_t effect = (c % 3 == 0) ? xm::kVibrato : (c % 3 == 1) ? xm::kVolumeSlide : 0;
                 const std::uint8_t param = (c % 3 == 0) ? 0x46 : (c % 3 == 1) ? 0x01 : 0;
-                pattern.at(row, c) = {static_cast<std::uint8_t>(note), static_cast<std::uint8_t>(1 + c % 4), 0, effect, param};
+                pattern.at(row, c) = {static_cast<std::uint8_t>(note), static_cast<std::uint8_t>(1 + c % 4), 0, effect,
+                                      param};
             }
         }
         song.orders.push_back(static_cast<std::uint8_t>(p));

@@ -34,8 +34,8 @@ std::vector<std::uint8_t> showSong() {
 }
 
 void reportRealtime(benchmark::State& state) {
-    state.counters["realtime"] = benchmark::Counter(kStepSeconds * static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["realtime"] =
+        benchmark::Counter(kStepSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // A device that has always just played the next kStepChunks chunks.
@@ -85,7 +85,8 @@ void openmpt(benchmark::State& state, std::vector<std::uint8_t> (*song)()) {
     openmpt_module_set_repeat_count(mod, -1);
     std::vector<std::int16_t> out(2 * kStepFrames);
     for (auto _ : state) {
-        const std::size_t frames = openmpt_module_read_interleaved_stereo(mod, kOutputSampleRate, kStepFrames, out.data());
+        const std::size_t frames =
+            openmpt_module_read_interleaved_stereo(mod, kOutputSampleRate, kStepFrames, out.data());
         if (frames != kStepFrames) state.SkipWithError("libopenmpt stopped rendering");
         benchmark::DoNotOptimize(out[0]);
     }

@@ -36,7 +36,8 @@ const char* const kMessageLines[kMessageLineCount] = {
     "_kemri  ____sornvale  _____vek_____________",
     "______________________velqorn______________",
     "we were never gone_____________________________________________________________________________________________",
-    "you may press escape now",};
+    "you may press escape now",
+};
 
 MessageLineLayout messageLineLayout(int line) {
     const bool farewell = line == kFarewellLine;
@@ -51,8 +52,8 @@ float addMessage(TextScroller& scroller, RandomSource& random) {
     float timeOffset = kMessageStartOffset;
     for (int line = 0; line < kMessageLineCount; ++line) {
         const MessageLineLayout layout = messageLineLayout(line);
-        timeOffset = addTextLine(scroller, random, kMessageLines[line], layout.lineY, timeOffset, layout.holdTime,
-                                 layout.depth);
+        timeOffset =
+            addTextLine(scroller, random, kMessageLines[line], layout.lineY, timeOffset, layout.holdTime, layout.depth);
     }
     return timeOffset;
 }

@@ -40,10 +40,10 @@ constexpr PulseTrigger kPulseTriggers[] = {
 
 bool passes(CellTest test, const PatternCell& cell) {
     switch (test) {
-    case CellTest::Any: return true;
-    case CellTest::NoteAtLeast54: return cell.note >= kHighNoteFrom;
-    case CellTest::NoteBelow54: return cell.note < kHighNoteFrom;
-    case CellTest::VolumeEmpty: return cell.volume == 0;
+        case CellTest::Any: return true;
+        case CellTest::NoteAtLeast54: return cell.note >= kHighNoteFrom;
+        case CellTest::NoteBelow54: return cell.note < kHighNoteFrom;
+        case CellTest::VolumeEmpty: return cell.volume == 0;
     }
     return false;
 }

@@ -24,7 +24,7 @@ struct PulseTrigger {
     int firstChannel, lastChannel;    // channels, inclusive, tested in increasing order
     std::uint8_t instruments[3];      // any of these matches; 0 fills unused places
     CellTest test;
-    int lamp;                         // 0-3, or kAlternateLamps
+    int lamp;  // 0-3, or kAlternateLamps
     float pulse;
 };
 

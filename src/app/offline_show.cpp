@@ -12,8 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
-SongTimeline::SongTimeline(Module& module, int framesPerSecond)
-    : song_(module), framesPerSecond_(framesPerSecond) {}
+SongTimeline::SongTimeline(Module& module, int framesPerSecond) : song_(module), framesPerSecond_(framesPerSecond) {}
 
 std::int64_t SongTimeline::sampleAtFrame(std::int64_t frame) const {
     // Halves round up; frame * 44100 stays far inside 64 bits for any show length.

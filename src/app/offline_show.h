@@ -53,9 +53,9 @@ bool setUpOfflineShow(GLDevice& device, ShowState& show);
 
 // How much of a frame is done.
 enum class FrameWork {
-    Draw,          // the whole frame, presented
-    Reflections,   // moved on, with the lamps' cube maps drawn (see skipFrame)
-    Skip,          // moved on only
+    Draw,         // the whole frame, presented
+    Reflections,  // moved on, with the lamps' cube maps drawn (see skipFrame)
+    Skip,         // moved on only
 };
 
 // Frames of cube maps before a drawn frame that bring the lamps' reflections to what a show drawing

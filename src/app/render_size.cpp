@@ -22,6 +22,4 @@ RenderSize renderSizeFor(const DisplaySettings& settings) {
     return {scaled(settings.width, scale), scaled(settings.height, scale)};
 }
 
-float aspectFromFixed(int aspect16) {
-    return static_cast<float>(aspect16) * (1.0f / 65536.0f);
-}
+float aspectFromFixed(int aspect16) { return static_cast<float>(aspect16) * (1.0f / 65536.0f); }

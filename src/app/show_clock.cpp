@@ -35,8 +35,8 @@ FrameClock advanceShowClock(ShowClock& clock, SyncState& sync, std::uint32_t pla
     // Up to the wrap the difference of the two float times is at most 1 ms off (6% of a frame at
     // 60 fps). Past it the float's steps are 4 ms and more (16 ms after two days) and that
     // difference would jerk the motion; the bytes between the frames are exact.
-    const float frameDelta = played < kWrapBytes ? showTime - clock.previousTime
-                                                 : secondsBetween(clock.previousBytes, played);
+    const float frameDelta =
+        played < kWrapBytes ? showTime - clock.previousTime : secondsBetween(clock.previousBytes, played);
     clock.previousTime = showTime;
     clock.previousBytes = played;
     sync.sceneTime += frameDelta;

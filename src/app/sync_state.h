@@ -6,5 +6,5 @@
 // synchronisation, read by the glass cube scene. The glass scene declares the part it reads
 // (songPosition, sceneType, sceneTime, lightPulse) as SceneCues.
 struct SyncState : SceneCues {
-    int pulseToggle = 0;            // which of pulses 2 and 3 the next alternating trigger sets
+    int pulseToggle = 0;  // which of pulses 2 and 3 the next alternating trigger sets
 };

@@ -131,8 +131,7 @@ RenderTarget createRenderTarget(int width, int height) {
     return target;
 }
 
-GlassScene& createGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, int renderWidth,
-                             int renderHeight) {
+GlassScene& createGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, int renderWidth, int renderHeight) {
     scene.target = createRenderTarget(renderWidth, renderHeight);
     scene.cubeMapSize = cubeMapSizeFor(renderWidth);
     createLampCubeMaps(scene);

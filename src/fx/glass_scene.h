@@ -41,17 +41,17 @@ struct GlossUniforms {
 
 // Everything the glass scene draws with, built once. Its GL objects live as long as the context.
 struct GlassScene {
-    RenderTarget target;                                  // the finished picture of each frame
-    int cubeMapSize = 0;                                  // texels along each lamp cube-map face
-    unsigned lampCubeMap[kLampCount] = {};                // what each lamp's glass reflects and refracts
+    RenderTarget target;                                        // the finished picture of each frame
+    int cubeMapSize = 0;                                        // texels along each lamp cube-map face
+    unsigned lampCubeMap[kLampCount] = {};                      // what each lamp's glass reflects and refracts
     unsigned faceFramebuffer[kLampCount][kCubeFaceCount] = {};  // [k][f] draws into face f of lamp k's map
-    unsigned faceDepthBuffer = 0;                         // shared by all 24 face framebuffers
+    unsigned faceDepthBuffer = 0;                               // shared by all 24 face framebuffers
     Vec3 lampPosition[kLampCount];
     Vec3 lampColour[kLampCount];
-    unsigned cubeList = 0;                                // the bevelled cube mesh
-    unsigned patternCubeMap = 0;                          // the glass's own surface pattern (alpha)
-    unsigned emissionTexture = 0;                         // a quarter of a lamp's glow on the floor (alpha)
-    unsigned noiseTexture = 0;                            // grain and sparkles on the floor
+    unsigned cubeList = 0;         // the bevelled cube mesh
+    unsigned patternCubeMap = 0;   // the glass's own surface pattern (alpha)
+    unsigned emissionTexture = 0;  // a quarter of a lamp's glow on the floor (alpha)
+    unsigned noiseTexture = 0;     // grain and sparkles on the floor
     ShaderProgram glassProgram = 0;
     GlassUniforms glass;
     ShaderProgram glossProgram = 0;
@@ -72,8 +72,7 @@ RenderTarget createRenderTarget(int width, int height);
 // Needs a current context with the extension entry points loaded. Draws the noise texture's
 // values from the runtime's rand(). A uniform the programs do not expose is named on standard
 // output; the scene is built all the same.
-GlassScene& createGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, int renderWidth,
-                             int renderHeight);
+GlassScene& createGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, int renderWidth, int renderHeight);
 
 // One frame of the scene into its target: the camera of the current scene, the lamps' cube maps,
 // the lamps with their mirror images and glows, then the pulses fade by frameDelta. Draws under

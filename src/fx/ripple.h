@@ -21,13 +21,13 @@ struct RippleSim {
     static constexpr int kFieldSize = 512;
     static constexpr int kRingSize = 3;
 
-    int width = kFieldSize;                    // cells, and the viewport the field is drawn with
+    int width = kFieldSize;  // cells, and the viewport the field is drawn with
     int height = kFieldSize;
-    unsigned heightTextures[kRingSize] = {};   // one half-float height per cell
-    unsigned framebuffers[kRingSize] = {};     // framebuffers[i] renders into heightTextures[i]
+    unsigned heightTextures[kRingSize] = {};  // one half-float height per cell
+    unsigned framebuffers[kRingSize] = {};    // framebuffers[i] renders into heightTextures[i]
     ShaderProgram rippleProgram = 0;
-    int current = 0;                           // ring index of the previous field
-    Array<RippleDrop> drops;                   // queued by the text, splatted the next frame
+    int current = 0;          // ring index of the previous field
+    Array<RippleDrop> drops;  // queued by the text, splatted the next frame
 };
 
 // Builds the three flat fields, their framebuffers (sharing one depth buffer) and the program.

@@ -5,9 +5,9 @@ inline constexpr int kLampCount = 4;
 // What the glass scene follows of the music. The show fills it each frame before the scene is
 // drawn; the scene clears the pulses when it is built and fades them after each frame.
 struct SceneCues {
-    int songPosition = 0;             // order-table position now heard; the lamps wobble from 8 on
-    int sceneType = 0;                // which camera path, 0 to 5
-    float sceneTime = 0.0f;           // seconds since the scene type last changed
+    int songPosition = 0;               // order-table position now heard; the lamps wobble from 8 on
+    int sceneType = 0;                  // which camera path, 0 to 5
+    float sceneTime = 0.0f;             // seconds since the scene type last changed
     float lightPulse[kLampCount] = {};  // each lamp's flash, 0 when idle, never above 1.5
 };
 

@@ -14,9 +14,9 @@ struct RippleDrop;
 // but `dropped` is fixed when the line is laid out.
 struct TextGlyph {
     const Glyph* glyph = nullptr;
-    float timeOffset = 0.0f;   // seconds; the letter's age is showTime + timeOffset
-    Vec3 target;               // where it rests
-    Vec3 start;                // where it first shows
+    float timeOffset = 0.0f;  // seconds; the letter's age is showTime + timeOffset
+    Vec3 target;              // where it rests
+    Vec3 start;               // where it first shows
     Vec2 targetScale{1.0f, 1.0f};
     Vec2 startScale{2.0f, 2.0f};
     Vec2 spin;                 // random direction of length 4: the tilt frequencies
@@ -27,10 +27,10 @@ struct TextGlyph {
 // The font atlas and text program with the letters of the message. Frees the strips and
 // letters it owns; its GL objects go with the context.
 struct TextScroller {
-    unsigned fontTexture = 0;      // the mipmapped atlas
-    unsigned textProgram = 0;      // 0 when the text shader did not compile
-    Glyph glyphs[kGlyphCount];     // by unsigned character code
-    Array<TextGlyph*> letters;     // the message, in text order
+    unsigned fontTexture = 0;   // the mipmapped atlas
+    unsigned textProgram = 0;   // 0 when the text shader did not compile
+    Glyph glyphs[kGlyphCount];  // by unsigned character code
+    Array<TextGlyph*> letters;  // the message, in text order
 
     TextScroller() = default;
     TextScroller(const TextScroller&) = delete;
@@ -54,7 +54,7 @@ struct LetterPose {
     LetterPhase phase = LetterPhase::FlyIn;
     Vec3 position;
     Vec2 scale;
-    float grey = 0.0f;   // red, green and blue
+    float grey = 0.0f;  // red, green and blue
     float alpha = 0.0f;
     float tiltX = 0.0f;  // degrees about the x axis, then about the y axis
     float tiltY = 0.0f;

@@ -22,16 +22,16 @@ using Strip = Array<Vec3>;
 
 // Where a character sits in the atlas and how the text layout places it.
 struct Glyph {
-    float uMin = 0.0f;      // atlas coordinates of the box corner at the design origin
+    float uMin = 0.0f;  // atlas coordinates of the box corner at the design origin
     float vMin = 0.0f;
-    float uMax = 0.0f;      // ... and of the opposite corner (largest x, largest y)
+    float uMax = 0.0f;  // ... and of the opposite corner (largest x, largest y)
     float vMax = 0.0f;
-    float width = 0.0f;     // largest x of any point, design units
-    float height = 0.0f;    // largest y of any point, stretched
-    float xOffset = 0.0f;   // how far the box begins left of the pen
-    float yOffset = 0.0f;   // the box's bottom relative to the baseline, stretched
-    float advance = 0.0f;   // how far the pen moves after the glyph
-    Array<Strip*> contours; // the triangle strips in design units, owned by the scroller
+    float width = 0.0f;      // largest x of any point, design units
+    float height = 0.0f;     // largest y of any point, stretched
+    float xOffset = 0.0f;    // how far the box begins left of the pen
+    float yOffset = 0.0f;    // the box's bottom relative to the baseline, stretched
+    float advance = 0.0f;    // how far the pen moves after the glyph
+    Array<Strip*> contours;  // the triangle strips in design units, owned by the scroller
 };
 
 // Decodes the font stream into `glyphs` and rasterises every glyph into `atlas`, a zero-filled

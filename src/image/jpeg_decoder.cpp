@@ -15,9 +15,7 @@ JpegDecoder::JpegDecoder() {
     std::memset(&s_, 0, sizeof s_);
 }
 
-JpegDecoder::~JpegDecoder() {
-    release();
-}
+JpegDecoder::~JpegDecoder() { release(); }
 
 void JpegDecoder::release() {
     for (int i = 0; i < kMaxComponents; ++i) {

@@ -51,9 +51,7 @@ public:
     const JpegComponent& component(int index) const { return s_.components[index]; }
     int32_t restartInterval() const { return s_.restartInterval; }
     // Greyscale: the packed plane of the one component. Colour: packed R, G, B triples.
-    const uint8_t* imageData() const {
-        return s_.componentCount == 3 ? s_.rgb : s_.components[0].plane;
-    }
+    const uint8_t* imageData() const { return s_.componentCount == 3 ? s_.rgb : s_.components[0].plane; }
 
 private:
     static constexpr int kMaxComponents = 3;
@@ -62,19 +60,19 @@ private:
 
     // The whole decoder state. Plain data, cleared with one memset.
     struct State {
-        JpegResult status;     // Ok while decoding, the first error met, or Finished
+        JpegResult status;  // Ok while decoding, the first error met, or Finished
         JpegInput input;
         int32_t imageWidth, imageHeight;
-        int32_t mcuCountX, mcuCountY;   // MCUs per MCU row, MCU rows
-        int32_t mcuWidth, mcuHeight;    // MCU size in pixels
-        int32_t componentCount;         // 1 or 3 once a frame header was read
+        int32_t mcuCountX, mcuCountY;  // MCUs per MCU row, MCU rows
+        int32_t mcuWidth, mcuHeight;   // MCU size in pixels
+        int32_t componentCount;        // 1 or 3 once a frame header was read
         JpegComponent components[kMaxComponents];
-        uint8_t quantTables[4][64];     // in coded (zig-zag) order, as stored in the DQT
+        uint8_t quantTables[4][64];  // in coded (zig-zag) order, as stored in the DQT
         HuffEntry huffTables[kHuffTableCount][kHuffTableSize];
         // The bit reservoir and the block being decoded live in the scan (jpeg_scan.cpp), where
         // the compiler can keep them in registers.
-        int32_t restartInterval;        // MCUs per restart interval; 0 = no restart markers
-        uint8_t* rgb;                   // interleaved RGB of a 3-component image
+        int32_t restartInterval;  // MCUs per restart interval; 0 = no restart markers
+        uint8_t* rgb;             // interleaved RGB of a 3-component image
     };
 
     // The memory behind the planes and the RGB buffer. Unlike the state it outlives a decode;

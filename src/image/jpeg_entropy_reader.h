@@ -14,7 +14,7 @@
 // The unread bits sit at the top of the reservoir: the next code is then one constant shift
 // away, and working out where it starts does not wait for the bit count.
 struct BitState {
-    uint64_t buffer;    // the unread bits are the top `count` bits, oldest first; the rest are 0
+    uint64_t buffer;  // the unread bits are the top `count` bits, oldest first; the rest are 0
     int32_t count;
     const uint8_t* pos;  // the input cursor, kept here so it can live in registers
     int32_t remaining;
@@ -102,9 +102,7 @@ public:
 private:
     static constexpr int32_t kRoomForAByte = 56;
 
-    uint32_t peek(int32_t n) const {
-        return static_cast<uint32_t>(bits_.buffer >> (64 - n));
-    }
+    uint32_t peek(int32_t n) const { return static_cast<uint32_t>(bits_.buffer >> (64 - n)); }
 
     void ensure(int32_t n) {
         if (bits_.count >= n) return;

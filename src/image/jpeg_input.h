@@ -12,9 +12,7 @@ struct JpegInput {
     // The byte `offset` places ahead, or 0 past the end of the input.
     uint8_t peek(int32_t offset = 0) const { return offset < remaining ? pos[offset] : 0; }
     // The big-endian 16-bit number `offset` bytes ahead.
-    uint16_t peek16(int32_t offset = 0) const {
-        return static_cast<uint16_t>(peek(offset) << 8 | peek(offset + 1));
-    }
+    uint16_t peek16(int32_t offset = 0) const { return static_cast<uint16_t>(peek(offset) << 8 | peek(offset + 1)); }
 
     // Advances by `n`; false when that went past the end of the input.
     bool skip(int32_t n) {

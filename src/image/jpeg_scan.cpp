@@ -144,8 +144,8 @@ void shortValueTable(const HuffEntry* shortCodes, ShortValue* shortValues) {
         if (e.length == 0 || size == 0 || e.length + size > kShortCodeBits) continue;
         const int32_t v = (prefix >> (kShortCodeBits - e.length - size)) & ((1 << size) - 1);
         const int32_t value = v < (1 << (size - 1)) ? v - (1 << size) + 1 : v;
-        shortValues[prefix] = ShortValue{static_cast<uint8_t>(e.length + size), static_cast<uint8_t>((e.symbol >> 4) + 1),
-                                         static_cast<int16_t>(value)};
+        shortValues[prefix] = ShortValue{static_cast<uint8_t>(e.length + size),
+                                         static_cast<uint8_t>((e.symbol >> 4) + 1), static_cast<int16_t>(value)};
     }
 }
 
@@ -157,8 +157,8 @@ void JpegDecoder::decodeScan() {
     ComponentTables tables[kMaxComponents];
     for (int i = 0; i < s_.componentCount; ++i) {
         const JpegComponent& c = s_.components[i];
-        tables[i] = {shortValues[c.dcTable], shortCodes[c.dcTable], s_.huffTables[c.dcTable],
-                     shortCodes[c.acTable],  shortValues[c.acTable], s_.huffTables[c.acTable],
+        tables[i] = {shortValues[c.dcTable],      shortCodes[c.dcTable],  s_.huffTables[c.dcTable],
+                     shortCodes[c.acTable],       shortValues[c.acTable], s_.huffTables[c.acTable],
                      s_.quantTables[c.quantTable]};
     }
 

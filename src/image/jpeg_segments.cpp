@@ -6,14 +6,14 @@
 namespace {
 
 enum Marker : uint8_t {
-    kBaselineFrame = 0xC0,  // SOF0
-    kHuffmanTables = 0xC4,  // DHT
-    kQuantTables = 0xDB,    // DQT
+    kBaselineFrame = 0xC0,    // SOF0
+    kHuffmanTables = 0xC4,    // DHT
+    kQuantTables = 0xDB,      // DQT
     kRestartInterval = 0xDD,  // DRI
-    kStartOfScan = 0xDA,    // SOS
-    kComment = 0xFE,        // COM
-    kFirstApp = 0xE0,       // APP0
-    kLastApp = 0xEF,        // APP15
+    kStartOfScan = 0xDA,      // SOS
+    kComment = 0xFE,          // COM
+    kFirstApp = 0xE0,         // APP0
+    kLastApp = 0xEF,          // APP15
 };
 
 bool isPowerOfTwo(int32_t v) { return (v & (v - 1)) == 0; }
@@ -29,9 +29,9 @@ struct FrameHeader {
 constexpr int32_t kFrameHeaderBytes = 6;
 
 struct FrameComponentFields {
-    uint8_t id;         // component identifier, repeated by the scan header
-    uint8_t sampling;   // horizontal factor in the high nibble, vertical in the low nibble
-    uint8_t quantTable; // quantisation table number
+    uint8_t id;          // component identifier, repeated by the scan header
+    uint8_t sampling;    // horizontal factor in the high nibble, vertical in the low nibble
+    uint8_t quantTable;  // quantisation table number
 };
 constexpr int32_t kFrameComponentBytes = 3;
 

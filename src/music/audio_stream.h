@@ -18,7 +18,8 @@ public:
     std::int32_t sampleRate = 0;   // 44100 once open
     std::int32_t chunkFrames = 0;  // 1024
     std::int32_t chunkCount = 0;   // 64
-    std::int16_t* buffer = nullptr;  // chunkCount x chunkFrames frames of (left, right); chunk k at frame k * chunkFrames
+    std::int16_t* buffer =
+        nullptr;  // chunkCount x chunkFrames frames of (left, right); chunk k at frame k * chunkFrames
 
     // Sets the numbers above, allocates the ring filled with silence and opens the device.
     virtual bool open() = 0;

@@ -6,9 +6,7 @@
 namespace {
 
 // The thread finds its player through currentPlayer(); it is handed only the sleep it needs.
-void threadEntry(void* threads) {
-    audioThreadMain(*currentPlayer(), *static_cast<ThreadService*>(threads));
-}
+void threadEntry(void* threads) { audioThreadMain(*currentPlayer(), *static_cast<ThreadService*>(threads)); }
 
 }  // namespace
 

@@ -46,30 +46,30 @@ struct Channel {
     std::int32_t targetPeriod;           // period of the last note given
     std::uint8_t lastEffect;             // effect number of the previous row
 
-    std::int32_t sampleOffsetMemory;          // 9xx
-    std::uint8_t portaDownMemory;             // 2xx
-    std::uint8_t portaUpMemory;               // 1xx
-    std::uint8_t extraFinePortaDownMemory;    // X2y
-    std::uint8_t extraFinePortaUpMemory;      // X1y
-    std::uint8_t volumeSlideMemory;           // Axy, 5xy, 6xy
-    std::uint8_t panningSlideMemory;          // Pxy
-    std::uint8_t retrigVolumeType;            // Rxy: x
-    std::uint8_t retrigInterval;              // Rxy: y
-    std::int32_t portaTarget;                 // tone portamento target period
-    std::uint8_t portaSpeed;                  // tone portamento speed
-    std::int8_t vibratoPosition;              // -32..31
+    std::int32_t sampleOffsetMemory;        // 9xx
+    std::uint8_t portaDownMemory;           // 2xx
+    std::uint8_t portaUpMemory;             // 1xx
+    std::uint8_t extraFinePortaDownMemory;  // X2y
+    std::uint8_t extraFinePortaUpMemory;    // X1y
+    std::uint8_t volumeSlideMemory;         // Axy, 5xy, 6xy
+    std::uint8_t panningSlideMemory;        // Pxy
+    std::uint8_t retrigVolumeType;          // Rxy: x
+    std::uint8_t retrigInterval;            // Rxy: y
+    std::int32_t portaTarget;               // tone portamento target period
+    std::uint8_t portaSpeed;                // tone portamento speed
+    std::int8_t vibratoPosition;            // -32..31
     std::uint8_t vibratoSpeed;
     std::uint8_t vibratoDepth;
-    std::int8_t tremoloPosition;              // -32..31
+    std::int8_t tremoloPosition;  // -32..31
     std::uint8_t tremoloSpeed;
     std::uint8_t tremoloDepth;
     std::uint8_t tremorCounter;
     std::uint8_t tremorOnTicks;
     std::uint8_t tremorOffTicks;
-    std::int32_t patternLoopRow;              // E6y
-    std::int32_t patternLoopCount;            // E6y
-    std::uint8_t waveformControl;             // low nibble vibrato (E4y), high nibble tremolo (E7y)
-    std::uint8_t fineVolumeSlideMemory;       // EAy / EBy
-    std::uint8_t finePortaUpMemory;           // E1y
-    std::uint8_t finePortaDownMemory;         // E2y
+    std::int32_t patternLoopRow;         // E6y
+    std::int32_t patternLoopCount;       // E6y
+    std::uint8_t waveformControl;        // low nibble vibrato (E4y), high nibble tremolo (E7y)
+    std::uint8_t fineVolumeSlideMemory;  // EAy / EBy
+    std::uint8_t finePortaUpMemory;      // E1y
+    std::uint8_t finePortaDownMemory;    // E2y
 };

@@ -25,8 +25,8 @@ constexpr double kVolumeProductScale = 255.0 / 34359738368.0;  // 255 / 2^35
 Voice& moveToPartnerVoice(Mixer& mixer, Channel& c) {
     Voice& old = *c.voice;
     const std::ptrdiff_t index = &old - mixer.voices;
-    const std::ptrdiff_t partnerIndex = index < kPartnerVoiceOffset ? index + kPartnerVoiceOffset
-                                                                     : index - kPartnerVoiceOffset;
+    const std::ptrdiff_t partnerIndex =
+        index < kPartnerVoiceOffset ? index + kPartnerVoiceOffset : index - kPartnerVoiceOffset;
     Voice& partner = mixer.voices[partnerIndex];
     partner = old;
     partner.index = static_cast<std::int32_t>(partnerIndex);
@@ -58,8 +58,8 @@ void setOutputTargets(Voice& voice) {
 }
 
 void updateVolume(const Module& m, const Channel& c, Voice& voice) {
-    const double product = static_cast<double>(c.volume + c.volumeOffset) * c.volumeEnvelopeOutput *
-                           c.fadeoutVolume * m.globalVolume;
+    const double product =
+        static_cast<double>(c.volume + c.volumeOffset) * c.volumeEnvelopeOutput * c.fadeoutVolume * m.globalVolume;
     voice.volume = static_cast<std::int32_t>(std::lround(product * kVolumeProductScale));
     setOutputTargets(voice);
 }

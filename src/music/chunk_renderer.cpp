@@ -24,8 +24,8 @@ void renderChunk(ModulePlayer& player, float* out, int frames, int chunkIndex) {
         }
         const int n = std::min(left, frames - done);
         mixVoices(*player.mixer, out + 2 * done, n);
-        module.songMillis += static_cast<std::int32_t>(
-            std::nearbyint(static_cast<double>(n) * player.secondsPerSample * 1000.0));
+        module.songMillis +=
+            static_cast<std::int32_t>(std::nearbyint(static_cast<double>(n) * player.secondsPerSample * 1000.0));
         left -= n;
         done += n;
     }

@@ -85,8 +85,8 @@ void mixVoice(const Mixer& mixer, Voice& voice, float* out, int frames) {
         }
 
         bool backward = voice.direction == kBackward;
-        std::int64_t distance = backward ? position - makePosition(sample.loopStart, 0)
-                                         : makePosition(end, 0) - position;
+        std::int64_t distance =
+            backward ? position - makePosition(sample.loopStart, 0) : makePosition(end, 0) - position;
         if (distance < 0) {
             wrapVoicePosition(voice, position, sample);
             backward = voice.direction == kBackward;
@@ -204,11 +204,8 @@ void mixVoices(Mixer& mixer, float* out, int frames) {
 
 bool wrapVoicePosition(Voice& voice, std::int64_t& position, const Sample& sample) {
     switch (sample.loopKind) {
-    case kLoopForward:
-        return wrapForward(position, sample);
-    case kLoopPingPong:
-        return wrapPingPong(voice, position, sample);
-    default:
-        return false;
+        case kLoopForward: return wrapForward(position, sample);
+        case kLoopPingPong: return wrapPingPong(voice, position, sample);
+        default: return false;
     }
 }

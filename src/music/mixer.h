@@ -8,8 +8,8 @@ inline constexpr int kFractionBits = 32;
 inline constexpr std::int64_t kOneSample = std::int64_t{1} << kFractionBits;
 inline constexpr std::int64_t kInitialVoiceStep = kOneSample - 1;  // until the first frequency update
 
-inline constexpr int kVoiceCount = 256;    // voices the mixer holds
-inline constexpr int kMixedVoiceCount = 64;  // voices channels use and the mixer renders
+inline constexpr int kVoiceCount = 256;         // voices the mixer holds
+inline constexpr int kMixedVoiceCount = 64;     // voices channels use and the mixer renders
 inline constexpr int kPartnerVoiceOffset = 32;  // a new note moves to voice k +/- 32
 
 inline constexpr std::int32_t kForward = 1;
@@ -30,23 +30,23 @@ struct Voice {
     std::int32_t targetLeft;   // 0-255
     std::int32_t targetRight;  // 0-255
 
-    std::int64_t position;     // 32.32
-    std::int64_t step;         // 32.32 per output frame, always positive
-    std::int32_t direction;    // kForward or kBackward (ping-pong)
-    std::int32_t lastTargetLeft;   // targets the current ramp was set up for
+    std::int64_t position;        // 32.32
+    std::int64_t step;            // 32.32 per output frame, always positive
+    std::int32_t direction;       // kForward or kBackward (ping-pong)
+    std::int32_t lastTargetLeft;  // targets the current ramp was set up for
     std::int32_t lastTargetRight;
-    std::uint32_t currentLeft;     // current volume x 256
+    std::uint32_t currentLeft;  // current volume x 256
     std::uint32_t currentRight;
-    float rampDeltaLeft;           // per-frame change during the ramp, 1.0 = volume 255
+    float rampDeltaLeft;  // per-frame change during the ramp, 1.0 = volume 255
     float rampDeltaRight;
     std::int32_t rampFramesLeft;
 };
 
 struct Mixer {
-    std::int32_t sampleRate = 0;     // output frames per second
+    std::int32_t sampleRate = 0;  // output frames per second
     Voice voices[kVoiceCount] = {};
-    std::int32_t rampLength = 0;     // frames of a volume ramp: 128 at 44100 Hz
-    float rampScale = 0.0f;          // 1 / rampLength
+    std::int32_t rampLength = 0;  // frames of a volume ramp: 128 at 44100 Hz
+    float rampScale = 0.0f;       // 1 / rampLength
 };
 
 void initMixer(Mixer& mixer, std::int32_t sampleRate);

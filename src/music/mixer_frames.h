@@ -55,7 +55,9 @@ inline void mixFrame(const std::int16_t* data, float*& out, std::int64_t& positi
 class BlockReader {
 public:
     BlockReader(const std::int16_t* data, std::int64_t position, std::int64_t step)
-        : data_(data), position_(position), step_(step),
+        : data_(data),
+          position_(position),
+          step_(step),
           fractionStep_(static_cast<std::uint32_t>(step) * kBlockFrames) {
         const std::uint32_t fraction = static_cast<std::uint32_t>(position);
         for (int k = 0; k < kBlockFrames; ++k)
@@ -96,8 +98,8 @@ private:
 };
 
 // Constant volumes, the common case: the gains stay in registers and are not stepped.
-inline void mixSteadyFrames(const std::int16_t* data, float* out, int frames, std::int64_t& position,
-                            std::int64_t step, Gains g) {
+inline void mixSteadyFrames(const std::int16_t* data, float* out, int frames, std::int64_t& position, std::int64_t step,
+                            Gains g) {
     BlockReader reader(data, position, step);
     int n = frames;
     for (; n >= kBlockFrames; n -= kBlockFrames) {
@@ -115,8 +117,8 @@ inline void mixSteadyFrames(const std::int16_t* data, float* out, int frames, st
 }
 
 // During a volume ramp the gains step once per frame, in frame order.
-inline void mixRampFrames(const std::int16_t* data, float* out, int frames, std::int64_t& position,
-                          std::int64_t step, Gains& g) {
+inline void mixRampFrames(const std::int16_t* data, float* out, int frames, std::int64_t& position, std::int64_t step,
+                          Gains& g) {
     BlockReader reader(data, position, step);
     Gains ramp = g;
     int n = frames;

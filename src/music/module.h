@@ -30,8 +30,8 @@ static_assert(sizeof(PatternCell) == 5);
 // rowCount x channelCount cells; the cell of row r, channel c is cells[r * channelCount + c].
 struct Pattern {
     std::uint16_t rowCount = 0;
-    std::int16_t channelCount = 0;        // the module's channel count
-    const PatternCell* cells = nullptr;   // into `storage`, or into the module's shared empty cells
+    std::int16_t channelCount = 0;       // the module's channel count
+    const PatternCell* cells = nullptr;  // into `storage`, or into the module's shared empty cells
     std::unique_ptr<PatternCell[]> storage;
 };
 
@@ -42,17 +42,17 @@ struct Pattern {
 // only by the player (sequencer and mixer), so the other thread never sees the change.
 // The playback part is set by the sequencer start and advanced by playTick.
 struct Module {
-    std::vector<Pattern> patterns;        // patternSlotCount records
+    std::vector<Pattern> patterns;              // patternSlotCount records
     std::unique_ptr<Instrument[]> instruments;  // instrumentCount records, never moved
-    std::int32_t tickSamplesLeft = 0;     // frames to render before the next tick
-    std::int16_t songLength = 0;          // order positions in the song, 0-256
-    std::int16_t restartPosition = 0;     // order position the song continues at after its end
-    std::int16_t channelCount = 0;        // 0-32
-    std::int32_t usedPatternCount = 0;    // 1 + highest pattern among the first songLength orders
-    std::int32_t patternSlotCount = 0;    // max(usedPatternCount, patterns in the file)
+    std::int32_t tickSamplesLeft = 0;           // frames to render before the next tick
+    std::int16_t songLength = 0;                // order positions in the song, 0-256
+    std::int16_t restartPosition = 0;           // order position the song continues at after its end
+    std::int16_t channelCount = 0;              // 0-32
+    std::int32_t usedPatternCount = 0;          // 1 + highest pattern among the first songLength orders
+    std::int32_t patternSlotCount = 0;          // max(usedPatternCount, patterns in the file)
     std::int16_t instrumentCount = 0;
-    std::uint16_t flags = 0;              // bit 0: linear frequency table
-    std::int16_t defaultSpeed = 0;        // ticks per row
+    std::uint16_t flags = 0;        // bit 0: linear frequency table
+    std::int16_t defaultSpeed = 0;  // ticks per row
     std::int16_t defaultBpm = 0;
     std::uint8_t orderTable[kOrderTableSize] = {};
     std::uint8_t initialGlobalVolume = 0;  // 64
@@ -60,15 +60,15 @@ struct Module {
     // Playback.
     std::int32_t globalVolume = 0;             // 0-64
     std::uint8_t globalVolumeSlideMemory = 0;  // last non-zero Hxy
-    std::int32_t tick = 0;                // tick within the row, 0 = row tick
-    std::int32_t speed = 0;               // ticks per row
+    std::int32_t tick = 0;                     // tick within the row, 0 = row tick
+    std::int32_t speed = 0;                    // ticks per row
     std::int32_t bpm = 0;
     std::int32_t row = 0;
     std::int32_t orderIndex = 0;
-    std::int32_t patternDelayTicks = 0;   // extra ticks of the current row (EEy)
-    std::int32_t nextRow = -1;            // row to enter at the next row tick, -1 none
-    std::int32_t nextOrder = -1;          // order position to enter at the next row tick, -1 none
-    std::int32_t songMillis = 0;          // milliseconds of music rendered
+    std::int32_t patternDelayTicks = 0;  // extra ticks of the current row (EEy)
+    std::int32_t nextRow = -1;           // row to enter at the next row tick, -1 none
+    std::int32_t nextOrder = -1;         // order position to enter at the next row tick, -1 none
+    std::int32_t songMillis = 0;         // milliseconds of music rendered
 
     Channel channels[kMaxChannels] = {};
 

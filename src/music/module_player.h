@@ -32,16 +32,16 @@ struct ModulePlayer {
     AudioStream* stream = nullptr;
     std::unique_ptr<Mixer> mixer;
     Module* module = nullptr;
-    std::atomic<std::int32_t> playChunk{0};  // chunk the device is playing, as last measured
-    std::atomic<bool> running{false};         // the audio thread is to keep going
-    std::unique_ptr<float[]> mixBuffer;       // chunkFrames x 2 floats
-    std::int32_t writeChunk = 0;              // next chunk to render
-    std::int32_t samplesPerTick = 0;          // frames per tick at the current tempo
-    float secondsPerSample = 0.0f;            // 1 / sampleRate
-    Instrument emptyInstrument;               // all zero: channels without an instrument
-    Sample emptySample;                       // all zero: notes without a sample
+    std::atomic<std::int32_t> playChunk{0};     // chunk the device is playing, as last measured
+    std::atomic<bool> running{false};           // the audio thread is to keep going
+    std::unique_ptr<float[]> mixBuffer;         // chunkFrames x 2 floats
+    std::int32_t writeChunk = 0;                // next chunk to render
+    std::int32_t samplesPerTick = 0;            // frames per tick at the current tempo
+    float secondsPerSample = 0.0f;              // 1 / sampleRate
+    Instrument emptyInstrument;                 // all zero: channels without an instrument
+    Sample emptySample;                         // all zero: notes without a sample
     std::unique_ptr<SnapshotSlot[]> snapshots;  // one per chunk
-    std::int32_t orderChangeCount = 0;        // entries into an order position so far
+    std::int32_t orderChangeCount = 0;          // entries into an order position so far
     AudioThreadHandle* thread = nullptr;
     std::atomic<bool> threadFinished{false};  // set by the audio thread as its last action
     TickObserver* tickObserver = nullptr;     // offline rendering only

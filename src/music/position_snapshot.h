@@ -5,10 +5,10 @@
 // Where the song stood at the end of one output chunk: what the show reads for the chunk it hears.
 #pragma pack(push, 1)
 struct PositionSnapshot {
-    std::uint8_t orderIndex;         // low byte of the order position
-    std::uint8_t row;                // low byte of the row
-    std::int32_t songMillis;         // milliseconds of music rendered
-    std::int32_t orderChangeCount;   // entries into an order position so far
+    std::uint8_t orderIndex;        // low byte of the order position
+    std::uint8_t row;               // low byte of the row
+    std::int32_t songMillis;        // milliseconds of music rendered
+    std::int32_t orderChangeCount;  // entries into an order position so far
 };
 #pragma pack(pop)
 static_assert(sizeof(PositionSnapshot) == 10);

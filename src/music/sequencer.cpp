@@ -73,8 +73,8 @@ void setBpm(ModulePlayer& player, int bpm) {
     player.module->bpm = bpm;
     const double frames = 1000.0 / (bpm * static_cast<double>(kTicksPerSecondPerBpm)) * player.mixer->sampleRate *
                           static_cast<double>(kSecondsPerMilli);
-    const double bounded = std::isnan(frames) ? kMaxSamplesPerTick
-                                               : std::clamp(frames, kMinSamplesPerTick, kMaxSamplesPerTick);
+    const double bounded =
+        std::isnan(frames) ? kMaxSamplesPerTick : std::clamp(frames, kMinSamplesPerTick, kMaxSamplesPerTick);
     player.samplesPerTick = static_cast<std::int32_t>(std::lround(bounded));
 }
 

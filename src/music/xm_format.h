@@ -17,12 +17,12 @@ struct XmSongHeader {
     std::uint16_t songLength;       // order positions in the song
     std::uint16_t restartPosition;  // where the song continues after its end
     std::uint16_t channelCount;
-    std::uint16_t patternCount;     // pattern records that follow the header
+    std::uint16_t patternCount;  // pattern records that follow the header
     std::uint16_t instrumentCount;
-    std::uint16_t flags;            // bit 0: linear frequency table
-    std::uint16_t defaultTempo;     // ticks per row
+    std::uint16_t flags;         // bit 0: linear frequency table
+    std::uint16_t defaultTempo;  // ticks per row
     std::uint16_t defaultBpm;
-    std::uint8_t orderTable[256];   // pattern number of each order position
+    std::uint8_t orderTable[256];  // pattern number of each order position
 };
 
 // Pattern header: 9 bytes, whatever its length field says.
@@ -30,7 +30,7 @@ struct XmPatternHeader {
     std::uint32_t headerLength;  // not used
     std::uint8_t packingType;    // not used
     std::uint16_t rowCount;
-    std::uint16_t packedSize;    // 0: the pattern has no data and is all empty
+    std::uint16_t packedSize;  // 0: the pattern has no data and is all empty
 };
 
 // Packed cells: a first byte with bit 7 set says which of the five fields follow.
@@ -64,7 +64,7 @@ struct XmInstrumentHeader {
     std::uint8_t panningSustainPoint;
     std::uint8_t panningLoopStart;
     std::uint8_t panningLoopEnd;
-    std::uint8_t volumeType;    // bit 0 on, bit 1 sustain, bit 2 loop
+    std::uint8_t volumeType;  // bit 0 on, bit 1 sustain, bit 2 loop
     std::uint8_t panningType;
     std::uint8_t vibratoType;
     std::uint8_t vibratoSweep;
@@ -80,7 +80,7 @@ struct XmSampleHeader {
     std::uint32_t loopLength;
     std::uint8_t volume;
     std::int8_t finetune;
-    std::uint8_t type;          // loop bits and the 16-bit flag
+    std::uint8_t type;  // loop bits and the 16-bit flag
     std::uint8_t panning;
     std::int8_t relativeNote;
     std::uint8_t reserved;

@@ -40,10 +40,8 @@ int usedPatterns(const std::uint8_t* orderTable, int songLength) {
 
 // Values a cell may hold in memory: key-off as 255, unknown notes and instruments as none.
 PatternCell normalizedCell(PatternCell cell) {
-    if (cell.note == kXmKeyOffNote)
-        cell.note = kKeyOffNote;
-    else if (cell.note > kLastNote && cell.note != kKeyOffNote)
-        cell.note = kNoNote;
+    if (cell.note == kXmKeyOffNote) cell.note = kKeyOffNote;
+    else if (cell.note > kLastNote && cell.note != kKeyOffNote) cell.note = kNoNote;
     if (cell.instrument > kXmLastInstrument) cell.instrument = 0;
     return cell;
 }
@@ -166,9 +164,8 @@ bool loadSampleData(ByteCursor& cursor, Sample& sample, std::uint32_t byteLength
     std::int16_t* values = sample.storage.get();
     std::uint16_t previous = 0;
     for (std::uint32_t i = 0; i < sample.length; ++i) {
-        const std::uint16_t delta = sample.bits == 16
-                                        ? static_cast<std::uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8)
-                                        : static_cast<std::uint16_t>(bytes[i] << 8);
+        const std::uint16_t delta = sample.bits == 16 ? static_cast<std::uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8)
+                                                      : static_cast<std::uint16_t>(bytes[i] << 8);
         previous = static_cast<std::uint16_t>(previous + delta);
         values[i] = static_cast<std::int16_t>(previous);
     }

@@ -7,8 +7,8 @@
 // window, the context and the message pump and fills these fields as they change.
 class GLDevice : public RenderDevice {
 public:
-    bool quitRequested = false;      // Escape, window close or destroy; only ever goes to true
-    int clientWidth = 0;             // client area in pixels, from the last resize
+    bool quitRequested = false;  // Escape, window close or destroy; only ever goes to true
+    int clientWidth = 0;         // client area in pixels, from the last resize
     int clientHeight = 0;
     unsigned currentProgram = 0;     // the program last made current through useProgram; 0 = fixed function
     std::uint32_t fpsStartMs = 0;    // start of the frame-rate interval

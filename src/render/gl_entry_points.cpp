@@ -54,8 +54,7 @@ std::string missingEntryPoints() {
     if (called && ext::name == nullptr) appendName(missing, #name);
     VELQORN_GL_ENTRY_POINTS(VELQORN_CHECK_ENTRY)
 #undef VELQORN_CHECK_ENTRY
-    const std::string extensions =
-        missingExtensions(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
+    const std::string extensions = missingExtensions(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
     if (!extensions.empty()) appendName(missing, extensions);
     return missing;
 }

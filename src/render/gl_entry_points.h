@@ -6,6 +6,7 @@
 #include <string>
 
 // X(return type, name, parameter list, called by the show)
+// clang-format off
 #define VELQORN_GL_ENTRY_POINTS(X)                                                                    \
     X(void, glClientActiveTextureARB, (GLenum texture), false)                                        \
     X(void, glActiveTextureARB, (GLenum texture), true)                                               \
@@ -47,11 +48,12 @@
     X(void, glBindRenderbufferEXT, (GLenum target, GLuint renderbuffer), true)                        \
     X(void, glRenderbufferStorageMultisampleEXT, (GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height), false) \
     X(void, glBlitFramebuffer, (GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter), false)
+// clang-format on
 
 // The process-wide table. Calls read `ext::glActiveTextureARB(GL_TEXTURE1_ARB)`.
 namespace ext {
 #define VELQORN_DECLARE_ENTRY(ret, name, params, called) \
-    using name##_t = ret(APIENTRY*) params;              \
+    using name##_t = ret(APIENTRY*) params; \
     extern name##_t name;
 VELQORN_GL_ENTRY_POINTS(VELQORN_DECLARE_ENTRY)
 #undef VELQORN_DECLARE_ENTRY
@@ -65,12 +67,14 @@ bool loadExtensions(GLDevice& device);
 
 // The extensions that provide the entry points the show calls. Some drivers hand out an address
 // for any name they are asked, so a missing extension shows only in the driver's extension list.
+// clang-format off
 inline constexpr const char* kRequiredExtensions[4] = {
     "GL_ARB_multitexture",
     "GL_ARB_shader_objects",
     "GL_EXT_framebuffer_object",
     "GL_ARB_texture_float",
 };
+// clang-format on
 
 // The required extensions that `extensionList` (space separated, as glGetString gives it; null
 // when the driver gave none) does not name, comma separated; empty when all are there.

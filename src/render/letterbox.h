@@ -9,7 +9,7 @@ struct Viewport {
     bool operator==(const Viewport&) const = default;
 };
 
-inline constexpr float kShowAspect = 1.7777778f;       // 16 / 9
+inline constexpr float kShowAspect = 1.7777778f;         // 16 / 9
 inline constexpr float kWindowedHeightFactor = 0.5625f;  // 9 / 16
 
 Viewport letterboxViewport(int clientWidth, int clientHeight, float displayAspect);

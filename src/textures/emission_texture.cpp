@@ -22,8 +22,8 @@ GLuint buildEmissionTexture(JpegDecoder& decoder) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, decoder.imageWidth(), decoder.imageHeight(), 0, GL_ALPHA,
-                 GL_UNSIGNED_BYTE, decoder.imageData());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, decoder.imageWidth(), decoder.imageHeight(), 0, GL_ALPHA, GL_UNSIGNED_BYTE,
+                 decoder.imageData());
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) std::printf("fail: %x \n", error);
     return name;

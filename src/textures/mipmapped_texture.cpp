@@ -16,8 +16,8 @@ GLuint buildMipmappedTexture(ImageBuffer& image) {
     GLint level = 0;
     while (image.width > 1) {
         halveImage(image);
-        glTexImage2D(GL_TEXTURE_2D, level, 1, image.width, image.height, 0, GL_LUMINANCE,
-                     GL_UNSIGNED_BYTE, image.pixels);
+        glTexImage2D(GL_TEXTURE_2D, level, 1, image.width, image.height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                     image.pixels);
         ++level;
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, savedAlignment);

@@ -131,6 +131,7 @@ TEST_F(MainLoopTest, SynchronisesOncePerNewRowAndDrawsAndPresentsEveryFrame) {
                      {5 * kBytesPerSecond, 4}};
     device_.hear(device_.heard[0]);
     runMainLoop(device_, show_, FrameSteps{logSync, logCompose});
+    // clang-format off
     const std::vector<std::string> expected = {
         "sync row 0", "compose at 0 ms",    "present",    // the first frame always synchronises
         "compose at 1000 ms", "present",                   // the same row: no synchronisation
@@ -139,6 +140,7 @@ TEST_F(MainLoopTest, SynchronisesOncePerNewRowAndDrawsAndPresentsEveryFrame) {
         "sync row 4", "compose at 4000 ms", "present",    // rows 2 and 3 were never heard
         "compose at 5000 ms", "present",
     };
+    // clang-format on
     EXPECT_EQ(gLog, expected);
 }
 

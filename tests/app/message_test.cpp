@@ -16,8 +16,8 @@ TEST(Message, LinesKeepTheirWidths) {
         std::size_t length;
     };
     const Case cases[] = {
-        {0, 20},  {1, 21},  {2, 43},  {3, 21},  {4, 21},  {5, 43},  {6, 21},  {7, 21},  {8, 43},
-        {9, 21},  {10, 21}, {11, 43}, {12, 21}, {13, 0},  {14, 43}, {15, 43}, {16, 111}, {17, 24},
+        {0, 20}, {1, 21},  {2, 43},  {3, 21},  {4, 21}, {5, 43},  {6, 21},  {7, 21},   {8, 43},
+        {9, 21}, {10, 21}, {11, 43}, {12, 21}, {13, 0}, {14, 43}, {15, 43}, {16, 111}, {17, 24},
     };
     for (const Case& c : cases) EXPECT_EQ(std::strlen(kMessageLines[c.line]), c.length) << "line " << c.line;
     EXPECT_EQ(std::strncmp(kMessageLines[11], "at velqorn.example.org_", 23), 0) << kMessageLines[11];
@@ -31,9 +31,9 @@ TEST(Message, LinesAreLaidOutInThreeRowsWithTheFarewellBelow) {
         float lineY, holdTime, depth;
     };
     const Case cases[] = {
-        {0, -500, 10, 1000},   {1, -710, 10, 1000},      {2, -920, 10, 1000},     {3, -500, 10, 1000},
-        {13, -710, 10, 1000},  {14, -920, 10, 1000},     {15, -500, 100000, 1000}, {16, -710, 100000, 1000},
-        {17, -1620, 100000, 1800},
+        {0, -500, 10, 1000},      {1, -710, 10, 1000},      {2, -920, 10, 1000},
+        {3, -500, 10, 1000},      {13, -710, 10, 1000},     {14, -920, 10, 1000},
+        {15, -500, 100000, 1000}, {16, -710, 100000, 1000}, {17, -1620, 100000, 1800},
     };
     for (const Case& c : cases) {
         const MessageLineLayout layout = messageLineLayout(c.line);

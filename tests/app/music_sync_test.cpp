@@ -58,8 +58,7 @@ const Case kCases[] = {
     {"intro key-off counts as high", 1, {{5, hit(1, xm::kKeyOff)}}, {}, 0, {1.3f, 0, 0, 0}, 0},
     {"intro chord without note counts as low", 1, {{5, hit(1, 0)}}, {}, 0, {0, 1.2f, 0, 0}, 0},
     {"intro chord on another channel", 0, {{3, hit(1, kHigh)}, {7, hit(1, kHigh)}}, {}, 0, {}, 0},
-    {"intro three arpeggio notes: 2, 3, 2", 2, {{7, hit(2)}, {9, hit(2)}, {15, hit(2)}}, {}, 0,
-     {0, 0, 1.3f, 1.3f}, 1},
+    {"intro three arpeggio notes: 2, 3, 2", 2, {{7, hit(2)}, {9, hit(2)}, {15, hit(2)}}, {}, 0, {0, 0, 1.3f, 1.3f}, 1},
     {"intro arpeggio starts at lamp 3 after an odd count", 2, {{8, hit(2)}}, {}, 1, {0, 0, 0, 1.3f}, 0},
     // Main part: arpeggios on lamp 3, the drum channel on the others.
     {"main arpeggio leaves the toggle", 4, {{7, hit(2)}, {15, hit(2)}}, {}, 0, {0, 0, 0, 1.3f}, 0},
@@ -78,8 +77,7 @@ const Case kCases[] = {
     {"break ignores arpeggios", 19, {{7, hit(2)}}, {}, 0, {}, 0},
     // Loop, and every position after it.
     {"loop bass", 20, {{0, hit(8)}}, {}, 0, {0, 0, 0, 1.1f}, 0},
-    {"loop far beyond the song", 200, {{2, hit(14)}, {14, hit(19)}, {12, hit(18)}}, {}, 0,
-     {1.5f, 1.1f, 1.3f, 0}, 0},
+    {"loop far beyond the song", 200, {{2, hit(14)}, {14, hit(19)}, {12, hit(18)}}, {}, 0, {1.5f, 1.1f, 1.3f, 0}, 0},
     {"loop bass is silent before the loop", 15, {{0, hit(8)}}, {}, 0, {}, 0},
     // A trigger overwrites the pulse, even a brighter one still fading.
     {"trigger lowers a brighter pulse", 21, {{0, hit(8)}}, {0.2f, 0.4f, 0.6f, 1.5f}, 0, {0.2f, 0.4f, 0.6f, 1.1f}, 0},
@@ -98,7 +96,8 @@ TEST(MusicSync, TriggerRules) {
 
         musicSync(sync, *module, c.row);
 
-        for (int lamp = 0; lamp < 4; ++lamp) EXPECT_FLOAT_EQ(sync.lightPulse[lamp], c.expected[lamp]) << "lamp " << lamp;
+        for (int lamp = 0; lamp < 4; ++lamp)
+            EXPECT_FLOAT_EQ(sync.lightPulse[lamp], c.expected[lamp]) << "lamp " << lamp;
         EXPECT_EQ(sync.pulseToggle, c.toggleAfter);
     }
 }

@@ -5,8 +5,8 @@
 // regenerate them with
 //     VELQORN_UPDATE_GOLDEN=1 build/linux/tests/app/offline_show_tests
 // look at every one, and say so in the commit.
-#include "app/main_loop.h"
 #include "app/offline_show.h"
+#include "app/main_loop.h"
 #include "app/render_size.h"
 #include "platform/egl/egl_gl_device.h"
 #include "png_still.h"
@@ -146,14 +146,8 @@ struct GoldenMoment {
     const char* name;
 };
 constexpr GoldenMoment kGoldenMoments[] = {
-    {4.3, "intro_flash"},
-    {22.9, "letters_landing"},
-    {24.6, "letters_splashing"},
-    {31.0, "second_scene"},
-    {51.0, "third_scene"},
-    {71.0, "fourth_scene"},
-    {91.0, "fifth_scene"},
-    {111.0, "sixth_scene"},
+    {4.3, "intro_flash"},  {22.9, "letters_landing"}, {24.6, "letters_splashing"}, {31.0, "second_scene"},
+    {51.0, "third_scene"}, {71.0, "fourth_scene"},    {91.0, "fifth_scene"},       {111.0, "sixth_scene"},
 };
 constexpr int kGoldenFramesPerSecond = 30;
 

@@ -19,6 +19,7 @@ struct Frame {
     float sceneTime;
 };
 
+// clang-format off
 const Frame kShow[] = {
     {"first frame synchronises and starts its scene at 0", kBytesPerSecond / 10, {0, 0, 100, 0}, 0.1f, 0.1f, true, 0, 0.0f},
     {"same row: no synchronisation, scene clock runs", kBytesPerSecond * 3 / 20, {0, 0, 150, 0}, 0.15f, 0.05f, false, 0, 0.05f},
@@ -30,6 +31,7 @@ const Frame kShow[] = {
     {"the song looped: the scenes go round, the show time keeps growing", kBytesPerSecond * 200, {20, 1, 200000, 24}, 200.0f, 198.0f, false, 0, 0.0f},
     {"a loop later", kBytesPerSecond * 300, {21, 2, 300000, 29}, 300.0f, 100.0f, true, 1, 0.0f},
 };
+// clang-format on
 
 TEST(ShowClock, FollowsTheChunkNowHeard) {
     ShowClock clock;
@@ -74,11 +76,13 @@ TEST(ShowClock, CarriesThePositionPastTheWrapOfTheDeviceCount) {
         double secondsAtEnd;  // after the last frame, counted from the wraps of the first
         int wrapsBefore;      // wraps the clock has already seen before the first frame
         double deltaError;    // how far a frame's step may be off
+        // clang-format off
     } runs[] = {
         // Up to the wrap the step is the difference of two float times 2 ms apart at most.
         {"crossing the first wrap", 0xFFFFFFFFu - 3 * kFrameBytes, 8, kWrapSeconds + 4.0 / 60, 0, 0.0021},
         {"a day later, three wraps on", 0x80000000u, 600, 3 * kWrapSeconds + 2147483648.0 / kBytesPerSecond + 599.0 / 60, 3, 1e-5},
     };
+    // clang-format on
     for (const auto& run : runs) {
         ShowClock clock;
         SyncState sync;
@@ -88,7 +92,8 @@ TEST(ShowClock, CarriesThePositionPastTheWrapOfTheDeviceCount) {
         float last = clock.previousTime;
         FrameClock frame{};
         for (int n = 0; n < run.frames; ++n) {
-            frame = advanceShowClock(clock, sync, run.firstBytes + static_cast<std::uint32_t>(n) * kFrameBytes, {0, 0, 0, 0});
+            frame = advanceShowClock(clock, sync, run.firstBytes + static_cast<std::uint32_t>(n) * kFrameBytes,
+                                     {0, 0, 0, 0});
             EXPECT_GT(frame.showTime, last) << run.what << ", frame " << n;
             // A float show time of a day has steps of 8 ms; the frame's step must still be exact.
             EXPECT_NEAR(frame.frameDelta, 1.0 / 60, run.deltaError) << run.what << ", frame " << n;

@@ -88,12 +88,12 @@ constexpr std::uint8_t kMultiRetrigger = 27;  // R
 
 bool allowedEffect(const PatternCell& c) {
     switch (c.effect) {
-    case kArpeggio:
-    case kPortaDown:
-    case kTonePorta:
-    case kMultiRetrigger: return true;
-    case kExtended: return (c.param >> 4) == kNoteCut;
-    default: return false;
+        case kArpeggio:
+        case kPortaDown:
+        case kTonePorta:
+        case kMultiRetrigger: return true;
+        case kExtended: return (c.param >> 4) == kNoteCut;
+        default: return false;
     }
 }
 

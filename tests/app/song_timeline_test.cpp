@@ -28,10 +28,10 @@ TEST(SongTimelineTest, FrameHearsTheNearestSample) {
         {60, 0, 0},
         {60, 1, 735},
         {30, 1, 1470},
-        {11, 1, 4009},                      // 4009.09 rounds down
+        {11, 1, 4009},  // 4009.09 rounds down
         {7, 3, 18900},
-        {8, 1, 5513},                       // 5512.5: halves round up
-        {24, 1, 1838},                      // 1837.5
+        {8, 1, 5513},                         // 5512.5: halves round up
+        {24, 1, 1838},                        // 1837.5
         {60, 60 * 60 * 20, 44100 * 60 * 20},  // twenty minutes in, still exact
     };
     auto module = showSong();

@@ -16,9 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Layer {
-    std::string_view folder;                  // under src/: "fx", "platform/sdl"
+    std::string_view folder;                   // under src/: "fx", "platform/sdl"
     std::vector<std::string_view> mayInclude;  // the folders its files may include besides their own
-    bool systemHeaders;                       // may include headers beyond the C++ standard library
+    bool systemHeaders;                        // may include headers beyond the C++ standard library
 };
 
 // Dependencies point one way: from the entry point down to base. A lower layer that needs a value

@@ -73,7 +73,7 @@ struct InsertAtCase {
 
 TEST(Array, InsertAtMovesTheTailUpByOne) {
     const InsertAtCase cases[] = {
-        {5, 0, 10}, {5, 2, 10}, {5, 5, 10},      // room to spare
+        {5, 0, 10},  {5, 2, 10},  {5, 5, 10},    // room to spare
         {10, 0, 20}, {10, 4, 20}, {10, 10, 20},  // a full block grows first
     };
     for (const InsertAtCase& c : cases) {

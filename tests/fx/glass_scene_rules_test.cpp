@@ -20,7 +20,8 @@ TEST(CubeMesh, EveryTriangleFacesOutOfTheCube) {
             const std::int8_t* v = kCubeVertexSixteenths[kCubeTriangles[t][k]];
             p[k] = {v[0] / 16.0f, v[1] / 16.0f, v[2] / 16.0f};
         }
-        const Vec3 centroid{(p[0].x + p[1].x + p[2].x) / 3, (p[0].y + p[1].y + p[2].y) / 3, (p[0].z + p[1].z + p[2].z) / 3};
+        const Vec3 centroid{(p[0].x + p[1].x + p[2].x) / 3, (p[0].y + p[1].y + p[2].y) / 3,
+                            (p[0].z + p[1].z + p[2].z) / 3};
         EXPECT_GT(dot(triangleNormal(p[0], p[1], p[2]), centroid), 0.5f) << "triangle " << t;
     }
 }
@@ -97,10 +98,8 @@ TEST(SceneCues, PulsesFallByTheFrameDeltaAndStopAtZero) {
         float pulse, frameDelta, after;
     };
     const Case cases[] = {
-        {1.3f, 0.02f, 1.28f},
-        {0.5f, 0.7f, 0.0f},   // a longer frame than the flash ends it at exactly 0
-        {0.7f, 0.7f, 0.0f},
-        {1.5f, 0.0f, 1.5f},   // two frames within one audio position
+        {1.3f, 0.02f, 1.28f}, {0.5f, 0.7f, 0.0f},  // a longer frame than the flash ends it at exactly 0
+        {0.7f, 0.7f, 0.0f},   {1.5f, 0.0f, 1.5f},  // two frames within one audio position
         {0.0f, 0.5f, 0.0f},
     };
     for (const Case& c : cases) {
@@ -122,11 +121,8 @@ TEST(SceneCues, LampsWobbleWithTheirFlashFromSongPositionEight) {
         float wobble;
     };
     const Case cases[] = {
-        {1.5f, peak, 7, 0.0f},
-        {1.5f, peak, 8, 3.375f * 0.03f},
-        {1.0f, peak, 20, 0.03f},
-        {1.0f, 3.0f * peak, 20, -0.03f},
-        {0.0f, peak, 20, 0.0f},
+        {1.5f, peak, 7, 0.0f},           {1.5f, peak, 8, 3.375f * 0.03f}, {1.0f, peak, 20, 0.03f},
+        {1.0f, 3.0f * peak, 20, -0.03f}, {0.0f, peak, 20, 0.0f},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(lampWobble(c.pulse, c.showTime, c.songPosition), c.wobble, 1e-5f)

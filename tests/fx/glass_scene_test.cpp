@@ -1,5 +1,5 @@
-#include "fx/glass_camera.h"
 #include "fx/glass_scene.h"
+#include "fx/glass_camera.h"
 #include "render/gl.h"
 #include "render/gl_device.h"
 #include "render/gl_entry_points.h"
@@ -164,8 +164,8 @@ TEST_F(GlassSceneTest, BuildsItsTargetsProgramsAndLamps) {
 }
 
 TEST_F(GlassSceneTest, MissingUniformIsNamedAndIgnored) {
-    const ShaderProgram plain = createShaderProgram(
-        device(), "void main() { gl_Position = gl_Vertex; }\n", "void main() { gl_FragColor = vec4(1.0); }\n");
+    const ShaderProgram plain = createShaderProgram(device(), "void main() { gl_Position = gl_Vertex; }\n",
+                                                    "void main() { gl_FragColor = vec4(1.0); }\n");
     ASSERT_NE(plain, 0u);
     testing::internal::CaptureStdout();
     const int location = findUniform(plain, "campos");

@@ -26,7 +26,8 @@ public:
     std::uint8_t at(int x, int y) const { return image_.pixels[y * image_.width + x]; }
 
     bool guardsIntact() const {
-        return std::all_of(storage_.begin(), storage_.begin() + kGuard, [](std::uint8_t b) { return b == kGuardByte; }) &&
+        return std::all_of(storage_.begin(), storage_.begin() + kGuard,
+                           [](std::uint8_t b) { return b == kGuardByte; }) &&
                std::all_of(storage_.end() - kGuard, storage_.end(), [](std::uint8_t b) { return b == kGuardByte; });
     }
 
@@ -69,15 +70,26 @@ struct TriangleCase {
 
 const TriangleCase kTriangleCases[] = {
     {"an integer top row is covered, from ceil(left) to ceil(right) exclusive",
-     {1, 2, 0}, {9, 2, 0}, {1, 6, 0}, {{2, 1, 9}, {3, 1, 7}, {4, 1, 5}, {5, 1, 3}}},
+     {1, 2, 0},
+     {9, 2, 0},
+     {1, 6, 0},
+     {{2, 1, 9}, {3, 1, 7}, {4, 1, 5}, {5, 1, 3}}},
     {"a row through the integer bottom vertex is not covered",
-     {1, 2, 0}, {1, 6, 0}, {9, 6, 0}, {{3, 1, 3}, {4, 1, 5}, {5, 1, 7}}},
+     {1, 2, 0},
+     {1, 6, 0},
+     {9, 6, 0},
+     {{3, 1, 3}, {4, 1, 5}, {5, 1, 7}}},
     {"all three vertices on one row fill nothing", {0, 3, 0}, {5, 3, 0}, {9, 3, 0}, {}},
     {"fractional rows start at ceil(top) and stop before ceil(bottom)",
-     {2.5f, 1.5f, 0}, {10.5f, 1.5f, 0}, {2.5f, 4.5f, 0}, {{2, 3, 10}, {3, 3, 7}, {4, 3, 4}}},
+     {2.5f, 1.5f, 0},
+     {10.5f, 1.5f, 0},
+     {2.5f, 4.5f, 0},
+     {{2, 3, 10}, {3, 3, 7}, {4, 3, 4}}},
     {"less than a row high fills nothing", {1, 2.25f, 0}, {9, 2.25f, 0}, {5, 2.75f, 0}, {}},
     {"the walkers switch edges at the middle vertex",
-     {4, 0, 0}, {8, 4, 0}, {0, 8, 0},
+     {4, 0, 0},
+     {8, 4, 0},
+     {0, 8, 0},
      {{1, 4, 5}, {2, 3, 6}, {3, 3, 7}, {4, 2, 8}, {5, 2, 6}, {6, 1, 4}, {7, 1, 2}}},
 };
 
@@ -85,7 +97,8 @@ TEST(RasterizeTriangle, CoverageRules) {
     for (const TriangleCase& c : kTriangleCases) {
         // Every order of the corners fills the same pixels.
         Vec3 corners[3] = {c.a, c.b, c.c};
-        std::sort(corners, corners + 3, [](const Vec3& l, const Vec3& r) { return l.x != r.x ? l.x < r.x : l.y < r.y; });
+        std::sort(corners, corners + 3,
+                  [](const Vec3& l, const Vec3& r) { return l.x != r.x ? l.x < r.x : l.y < r.y; });
         do {
             GuardedImage image(12, 10);
             rasterizeTriangle(corners[0], corners[1], corners[2], image.image());

@@ -1,7 +1,7 @@
 #include "fx/ripple.h"
 
-#include "fx/vector_font.h"
 #include "fx/scroller_fixture.h"
+#include "fx/vector_font.h"
 #include "render/gl.h"
 #include "render/gl_entry_points.h"
 #include "render/shader_program.h"
@@ -31,14 +31,17 @@ class Field {
 public:
     explicit Field(std::vector<float> cells) : cells_(std::move(cells)) {}
     float at(int x, int y) const { return cells_[static_cast<std::size_t>(y) * kSize + x]; }
-    bool allZero() const { return std::all_of(cells_.begin(), cells_.end(), [](float h) { return h == 0.0f; }); }
+    bool allZero() const {
+        return std::all_of(cells_.begin(), cells_.end(), [](float h) { return h == 0.0f; });
+    }
 
     // The smallest box holding every cell that is not exactly zero: x0, y0, x1, y1 (inclusive).
     std::array<int, 4> support() const {
         std::array<int, 4> box{kSize, kSize, -1, -1};
         for (int y = 0; y < kSize; ++y) {
             for (int x = 0; x < kSize; ++x) {
-                if (at(x, y) != 0.0f) box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+                if (at(x, y) != 0.0f)
+                    box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
             }
         }
         return box;
@@ -104,7 +107,9 @@ TEST_F(RippleTest, BuildsThreeFlatFieldsAndItsProgram) {
     EXPECT_EQ(sim_.current, 0);
     for (int i = 0; i < RippleSim::kRingSize; ++i) {
         ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sim_.framebuffers[i]);
-        EXPECT_EQ(ext::glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT)) << i;
+        EXPECT_EQ(ext::glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT),
+                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT))
+            << i;
         EXPECT_TRUE(read(sim_.heightTextures[i]).allZero()) << i;
     }
 }
@@ -164,10 +169,10 @@ struct SplatState {
         return s;
     }
     bool operator==(const SplatState& o) const {
-        return framebuffer == o.framebuffer && activeUnit == o.activeUnit && std::equal(viewport, viewport + 4, o.viewport) &&
-               bound[0] == o.bound[0] && bound[1] == o.bound[1] && matrixMode == o.matrixMode && blend == o.blend &&
-               cull == o.cull && textured[0] == o.textured[0] && textured[1] == o.textured[1] &&
-               std::equal(colour, colour + 4, o.colour);
+        return framebuffer == o.framebuffer && activeUnit == o.activeUnit &&
+               std::equal(viewport, viewport + 4, o.viewport) && bound[0] == o.bound[0] && bound[1] == o.bound[1] &&
+               matrixMode == o.matrixMode && blend == o.blend && cull == o.cull && textured[0] == o.textured[0] &&
+               textured[1] == o.textured[1] && std::equal(colour, colour + 4, o.colour);
     }
 };
 

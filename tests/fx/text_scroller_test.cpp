@@ -98,7 +98,10 @@ TEST_F(TextScrollerTest, EmptyTextAddsNothing) {
 // Underscores and characters the font lacks take no room but still a turn in the schedule.
 TEST_F(TextScrollerTest, PausesTakeTimeButNoRoom) {
     ScriptedRandom random{};
-    const float next = addTextLine(scroller(), random, "a_A\xe9" "a", 0.0f, 0.0f, 10.0f, 100.0f);
+    const float next = addTextLine(scroller(), random,
+                                   "a_A\xe9"
+                                   "a",
+                                   0.0f, 0.0f, 10.0f, 100.0f);
     EXPECT_NEAR(next, -1.2f, 1e-5f);
     ASSERT_EQ(scroller().letters.count, 5);
     EXPECT_FLOAT_EQ(scroller().letters[0]->target.x, -96.0f + 41.0f);
@@ -122,8 +125,8 @@ TEST_F(TextScrollerTest, PoseFollowsTheAge) {
         {0.5f, LetterPhase::FlyIn, 0.2604f, 0.676f, 1.7287f},
         {0.96f, LetterPhase::Resting, 1.0f, 0.5f, 1.0f},
         {1.06f, LetterPhase::Landing, 1.0f, 0.8958f, 1.0773f},
-        {1.5f, LetterPhase::Landing, 1.0f, 0.5f, 1.0f + 0.1f * (1.0f - std::sin(0.5625f * 1.5707963f)) *
-                                                          std::sin(6.0f * 3.1415927f * 0.5625f)},
+        {1.5f, LetterPhase::Landing, 1.0f, 0.5f,
+         1.0f + 0.1f * (1.0f - std::sin(0.5625f * 1.5707963f)) * std::sin(6.0f * 3.1415927f * 0.5625f)},
         {1.92f, LetterPhase::Resting, 1.0f, 0.5f, 1.0f},
         {9.59f, LetterPhase::Resting, 1.0f, 0.5f, 1.0f},
         {9.6f, LetterPhase::Leaving, 1.0f, 0.5f, 1.0f},

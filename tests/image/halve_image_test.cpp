@@ -45,8 +45,8 @@ TEST(HalveImage, RawFormReducesAStackOfFacesEachWithinItself) {
 
 TEST(HalveImage, OddLastRowAndColumnAreDropped) {
     uint8_t pixels[] = {
-        4, 4, 99,  //
-        8, 8, 99,  //
+        4,  4,  99,  //
+        8,  8,  99,  //
         99, 99, 99,
     };
     ImageBuffer image{3, 3, 1, pixels};

@@ -89,9 +89,9 @@ bool run(const std::string& command) { return std::system(command.c_str()) == 0;
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 struct Tolerance {
-    int maxDifference;     // largest |ours - reference| of any sample
-    double meanDifference; // mean |ours - reference|
-    double meanBias;       // |mean (ours - reference)|: a shift of every sample by one shows here
+    int maxDifference;      // largest |ours - reference| of any sample
+    double meanDifference;  // mean |ours - reference|
+    double meanBias;        // |mean (ours - reference)|: a shift of every sample by one shows here
 };
 
 struct CorpusClass {
@@ -106,10 +106,8 @@ struct CorpusClass {
 // sharper filter than the reference's: large differences at the hard edges of the disc and the
 // lines (most in the smallest pictures, where edges are most of the picture), but no bias.
 const CorpusClass kClasses[] = {
-    {"grey", "-grayscale", false, {1, 0.05, 0.05}},
-    {"4:4:4", "-sample 1x1", false, {3, 0.4, 0.4}},
-    {"4:2:2", "-sample 2x1", true, {26, 2.6, 0.4}},
-    {"4:2:0", "-sample 2x2", true, {36, 3.2, 0.45}},
+    {"grey", "-grayscale", false, {1, 0.05, 0.05}}, {"4:4:4", "-sample 1x1", false, {3, 0.4, 0.4}},
+    {"4:2:2", "-sample 2x1", true, {26, 2.6, 0.4}}, {"4:2:0", "-sample 2x2", true, {36, 3.2, 0.45}},
     {"1x2", "-sample 1x2", true, {26, 4.2, 0.4}},
 };
 
@@ -157,10 +155,11 @@ TEST_F(JpegCorpus, DecodesLikeTheReferenceDecoder) {
             if (cls.subsampled && !file.subsampledSizes) continue;
             const std::string label = std::string(cls.name) + " " + std::to_string(file.width) + "x" +
                                       std::to_string(file.height) + " " + file.cjpegOptions;
-            const fs::path source = folder_ / "source.ppm", jpeg = folder_ / "test.jpg", reference = folder_ / "ref.pnm";
+            const fs::path source = folder_ / "source.ppm", jpeg = folder_ / "test.jpg",
+                           reference = folder_ / "ref.pnm";
             ASSERT_TRUE(writePnm(source, drawPicture(file.width, file.height)));
-            ASSERT_TRUE(run(std::string("cjpeg -baseline ") + cls.cjpegOptions + " " + file.cjpegOptions + " -outfile " +
-                            quoted(jpeg) + " " + quoted(source)))
+            ASSERT_TRUE(run(std::string("cjpeg -baseline ") + cls.cjpegOptions + " " + file.cjpegOptions +
+                            " -outfile " + quoted(jpeg) + " " + quoted(source)))
                 << label;
             ASSERT_TRUE(run("djpeg -dct int -pnm -outfile " + quoted(reference) + " " + quoted(jpeg))) << label;
             Pnm expected;
@@ -185,7 +184,8 @@ TEST_F(JpegCorpus, DecodesLikeTheReferenceDecoder) {
             EXPECT_LE(maxDifference, cls.tolerance.maxDifference) << label;
             EXPECT_LE(mean, cls.tolerance.meanDifference) << label;
             EXPECT_LE(std::fabs(bias), cls.tolerance.meanBias) << label;
-            if (std::getenv("VELQORN_CORPUS_VERBOSE")) std::printf("%-40s max %3d mean %.4f bias %.4f\n", label.c_str(), maxDifference, mean, bias);
+            if (std::getenv("VELQORN_CORPUS_VERBOSE"))
+                std::printf("%-40s max %3d mean %.4f bias %.4f\n", label.c_str(), maxDifference, mean, bias);
         }
     }
 }

@@ -29,8 +29,11 @@ JpegFixture& JpegFixture::flatQuantTable(uint8_t id, uint8_t value) {
 
 JpegFixture& JpegFixture::frame(int width, int height, std::initializer_list<FixtureComponent> components,
                                 uint8_t marker, uint8_t precision) {
-    Bytes payload{precision, static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height),
-                  static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width),
+    Bytes payload{precision,
+                  static_cast<uint8_t>(height >> 8),
+                  static_cast<uint8_t>(height),
+                  static_cast<uint8_t>(width >> 8),
+                  static_cast<uint8_t>(width),
                   static_cast<uint8_t>(components.size())};
     for (const FixtureComponent& c : components) payload.insert(payload.end(), {c.id, c.sampling, c.quantTable});
     return segment(marker, payload);
@@ -77,9 +80,7 @@ int sizeOf(int32_t v) {
     return size;
 }
 
-uint32_t valueBits(int32_t v, int size) {
-    return static_cast<uint32_t>(v < 0 ? v - 1 : v) & ((1u << size) - 1);
-}
+uint32_t valueBits(int32_t v, int size) { return static_cast<uint32_t>(v < 0 ? v - 1 : v) & ((1u << size) - 1); }
 
 }  // namespace
 

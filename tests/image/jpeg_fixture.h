@@ -23,8 +23,8 @@ public:
     JpegFixture& segment(uint8_t marker, const Bytes& payload);
     // 8-bit quantisation table `id` with every entry `value`.
     JpegFixture& flatQuantTable(uint8_t id, uint8_t value);
-    JpegFixture& frame(int width, int height, std::initializer_list<FixtureComponent> components,
-                       uint8_t marker = 0xC0, uint8_t precision = 8);
+    JpegFixture& frame(int width, int height, std::initializer_list<FixtureComponent> components, uint8_t marker = 0xC0,
+                       uint8_t precision = 8);
     JpegFixture& restartInterval(int mcus);
     // The tables the scans below are written with (one DHT segment, DC 0 and AC 0):
     // DC: symbol s (size 0..11) is the 4-bit code s, 1100..1111 are no code.

@@ -76,6 +76,7 @@ struct ResultCase {
 
 std::vector<ResultCase> resultCases() {
     const Bytes valid = oneBlockGrey(0);
+    // clang-format off
     return {
         // Framing.
         {"empty input", {}, JpegResult::NotJpeg},
@@ -227,6 +228,7 @@ std::vector<ResultCase> resultCases() {
          }(),
          JpegResult::Ok},
     };
+    // clang-format on
 }
 
 TEST(JpegResultCodes, MalformedAndBorderlineStreams) {

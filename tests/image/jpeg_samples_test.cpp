@@ -20,9 +20,7 @@ protected:
     static void SetUpTestSuite() { decoder_ = new JpegDecoder; }
     static void TearDownTestSuite() { delete decoder_; }
 
-    JpegResult decode(const Bytes& bytes) {
-        return decoder_->decode(bytes.data(), static_cast<int32_t>(bytes.size()));
-    }
+    JpegResult decode(const Bytes& bytes) { return decoder_->decode(bytes.data(), static_cast<int32_t>(bytes.size())); }
     std::vector<uint8_t> image() const {
         const JpegDecoder& d = *decoder_;
         const uint8_t* data = d.imageData();
@@ -38,12 +36,14 @@ TEST_F(JpegSamples, DcOnlyBlockIsFlat) {
         uint8_t quant;
         uint8_t sample;  // clamp(((8 d + 32) >> 6) + 128) with d = dcValue x quant
     };
+    // clang-format off
     const Case cases[] = {
         {0, 1, 128},    {-1, 1, 128},  {-5, 1, 127},  {8, 1, 129},     {100, 1, 141},
         {4, 1, 129},    {3, 1, 128},   {-4, 1, 128},  // the rounding term sits exactly at 8d + 32
         {-100, 1, 116}, {1016, 1, 255}, {1024, 1, 255}, {-1020, 1, 1},  {-1024, 1, 0},
         {-2000, 1, 0},  {2000, 1, 255}, {500, 2, 253}, {-37, 3, 114},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ASSERT_EQ(decode(oneBlockGrey(c.dcValue, 0, 0, c.quant)), JpegResult::Ok) << c.dcValue;
         EXPECT_EQ(image(), std::vector<uint8_t>(64, c.sample)) << "DC " << c.dcValue << " x " << int(c.quant);
@@ -130,10 +130,10 @@ TEST_F(JpegSamples, LoneComponentIsOneBlockPerMcuWhateverItsSampling) {
                       .frame(16, 16, {{1, 0x22, 0}})
                       .standardTables()
                       .scanHeader(1)
-                      .block(8)     // 129
-                      .block(8)     // 130
-                      .block(-24)   // 127
-                      .block(16)    // 129
+                      .block(8)    // 129
+                      .block(8)    // 130
+                      .block(-24)  // 127
+                      .block(16)   // 129
                       .align()
                       .eoi()
                       .bytes();
@@ -160,7 +160,12 @@ TEST_F(JpegSamples, ShortAndLongCodesForTheSameCoefficientsDecodeAlike) {
         dht[codeLength] = 4;
         for (uint8_t symbol : kSymbols) dht.push_back(symbol);
         JpegFixture f;
-        f.soi().flatQuantTable(0, 3).frame(8, 8, {FixtureComponent{}}).standardTables().segment(0xC4, dht).scanHeader(1);
+        f.soi()
+            .flatQuantTable(0, 3)
+            .frame(8, 8, {FixtureComponent{}})
+            .standardTables()
+            .segment(0xC4, dht)
+            .scanHeader(1);
         f.bits(0, 4);  // DC difference 0
         for (const Coefficient& c : coefficients) {
             f.bits(static_cast<uint32_t>(c.symbolIndex), codeLength);  // canonical codes 0..3
@@ -186,6 +191,7 @@ TEST(InverseDct, BlocksWithAcTermsComeOutBitExact) {
         int32_t coefficients[64];  // dequantised, row-major
         uint8_t samples[64];
     };
+    // clang-format off
     const Case cases[] = {
         {"only the first row: every column takes the flat short cut", 0x01,
          {
@@ -272,6 +278,7 @@ TEST(InverseDct, BlocksWithAcTermsComeOutBitExact) {
              56, 80, 124, 132, 100, 93, 87, 49,
          }},
     };
+    // clang-format on
     for (const Case& c : cases) {
         int32_t block[64];
         std::copy(std::begin(c.coefficients), std::end(c.coefficients), block);
@@ -294,6 +301,7 @@ TEST_F(JpegSamples, ColourConversion) {
         uint8_t r, g, b;
     };
     // DC 1016 gives sample 255, -1024 gives 0, 0 gives 128.
+    // clang-format off
     const Case cases[] = {
         {1016, 0, 0, 255, 255, 255},  // Y 255, Cb Cr 128
         {-1024, 0, 0, 0, 0, 0},       // Y 0
@@ -308,6 +316,7 @@ TEST_F(JpegSamples, ColourConversion) {
         {dcFor(200), dcFor(138), dcFor(0), 21, 255, 218},
         {dcFor(94), dcFor(87), dcFor(175), 160, 74, 21},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Bytes bytes = JpegFixture()
                           .soi()
@@ -332,7 +341,11 @@ TEST_F(JpegSamples, SubsampledChromaIsFilteredUpToFullSize) {
     // 4:2:0, 16 x 16: four luma blocks, then one Cb and one Cr block. Flat chroma stays flat
     // through both passes of the filter, so every pixel comes out the same.
     JpegFixture f;
-    f.soi().flatQuantTable(0, 1).frame(16, 16, {{1, 0x22, 0}, {2, 0x11, 0}, {3, 0x11, 0}}).standardTables().scanHeader(3);
+    f.soi()
+        .flatQuantTable(0, 1)
+        .frame(16, 16, {{1, 0x22, 0}, {2, 0x11, 0}, {3, 0x11, 0}})
+        .standardTables()
+        .scanHeader(3);
     f.block(0).block(0).block(0).block(0).block(0).block(1016);
     ASSERT_EQ(decode(f.align().eoi().bytes()), JpegResult::Ok);
     EXPECT_EQ(decoder_->component(1).planeWidth, 16);
@@ -346,6 +359,7 @@ TEST(ChromaFilter, TapsAtTheEndsAndInTheMiddle) {
     struct Case {
         std::vector<uint8_t> in, out;
     };
+    // clang-format off
     const Case cases[] = {
         {{90, 90, 90, 90}, {90, 90, 90, 90, 90, 90, 90, 90}},
         // Ends: 139 s0 - 11 s1 | 104 s0 + 27 s1 - 3 s2 | 28 s0 + 109 s1 - 9 s2, mirrored.
@@ -353,6 +367,7 @@ TEST(ChromaFilter, TapsAtTheEndsAndInTheMiddle) {
         // One inner pair: -9 s0 + 111 s1 + 29 s2 - 3 s3, then -3 s0 + 29 s1 + 111 s2 - 9 s3.
         {{0, 128, 0, 0}, {0, 27, 109, 111, 29, 0, 0, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::vector<uint8_t> out(c.out.size(), 0xEE);
         upsampleRun(c.in.data(), 1, static_cast<int32_t>(c.in.size()), out.data(), 1);

@@ -1,8 +1,8 @@
 // The two pictures built into the show: how they decode, how they are coded, and that the
 // generator in tools/ still makes them byte for byte.
+#include "show_pictures.h"
 #include "embedded/data.h"
 #include "image/jpeg_decoder.h"
-#include "show_pictures.h"
 #include "support/byte_digest.h"
 
 #include <gtest/gtest.h>
@@ -95,10 +95,10 @@ TEST(ShowPictures, EmissionIsALitCornerOnBlack) {
     ASSERT_EQ(decoder->decode(blob.bytes, static_cast<int32_t>(blob.size)), JpegResult::Ok);
     const uint8_t* p = decoder->imageData();
     auto at = [&](int x, int y) { return p[y * 256 + x]; };
-    EXPECT_GT(at(64, 20), 220);   // the footprint's vertical edge
-    EXPECT_GT(at(20, 64), 220);   // and its horizontal edge
-    EXPECT_LT(at(20, 20), 40);    // dark inside
-    EXPECT_LT(at(255, 255), 4);   // black far from the lamp
+    EXPECT_GT(at(64, 20), 220);          // the footprint's vertical edge
+    EXPECT_GT(at(20, 64), 220);          // and its horizontal edge
+    EXPECT_LT(at(20, 20), 40);           // dark inside
+    EXPECT_LT(at(255, 255), 4);          // black far from the lamp
     EXPECT_GT(at(80, 20), at(120, 20));  // fading outwards
 }
 

@@ -58,7 +58,9 @@ public:
         handle->thread.join();
         delete handle;
     }
-    void sleepMillis(unsigned milliseconds) override { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+    void sleepMillis(unsigned milliseconds) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
 };
 
 TEST(AudioThread, PlaysTheShowsSongWithoutAllocating) {

@@ -80,7 +80,8 @@ TEST(AudioThreadInRealTime, KeepsTheSnapshotOfTheChunkNowPlayingCurrent) {
         if (frames > 10) {  // the thread needs its first pump to publish playChunk
             EXPECT_GE(playing.songMillis, lastMillis) << "the song went backwards at frame " << frames;
             EXPECT_LE(heardMillis - playing.songMillis, kMarginMillis) << "snapshot is stale at frame " << frames;
-            EXPECT_LE(playing.songMillis - heardMillis, kMarginMillis + kMillisPerChunk) << "snapshot is ahead at frame " << frames;
+            EXPECT_LE(playing.songMillis - heardMillis, kMarginMillis + kMillisPerChunk)
+                << "snapshot is ahead at frame " << frames;
         }
         if (chunk != lastChunk) ++chunksSeen;
         lastChunk = chunk;

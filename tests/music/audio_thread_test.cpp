@@ -1,9 +1,9 @@
-#include "std_thread_service.h"
+#include "music/audio_thread.h"
 #include "module_bytes.h"
 #include "music/audio_stream.h"
-#include "music/audio_thread.h"
 #include "music/module.h"
 #include "music/module_player.h"
+#include "std_thread_service.h"
 #include "xm_writer/xm_writer.h"
 
 #include <gtest/gtest.h>

@@ -21,9 +21,7 @@ struct EnvelopeTick {
     std::int32_t fadeout;
 };
 
-bool operator==(const EnvelopeTick& a, const EnvelopeTick& b) {
-    return a.output == b.output && a.fadeout == b.fadeout;
-}
+bool operator==(const EnvelopeTick& a, const EnvelopeTick& b) { return a.output == b.output && a.fadeout == b.fadeout; }
 
 std::ostream& operator<<(std::ostream& out, const EnvelopeTick& t) {
     return out << "{" << t.output << ", " << t.fadeout << "}";
@@ -39,7 +37,9 @@ xm::Module releasedNoteSong(xm::Cell release) {
 }
 
 TEST(KeyOff, WithoutVolumeEnvelopeSilencesTheNoteAtOnce) {
-    const xm::Cell releases[] = {{xm::kKeyOff, 0, 0, 0, 0}, effect(xm::kKeyOffEffect, 0x00), effect(xm::kKeyOffEffect, 0x37)};
+    const xm::Cell releases[] = {{xm::kKeyOff, 0, 0, 0, 0},
+                                 effect(xm::kKeyOffEffect, 0x00),
+                                 effect(xm::kKeyOffEffect, 0x37)};
     for (const xm::Cell& release : releases) {
         PlayedSong played(releasedNoteSong(release));
         ASSERT_TRUE(played.loaded());
@@ -69,12 +69,14 @@ TEST(KeyOff, EnvelopeHoldsAtItsSustainPointUntilTheRelease) {
         played.tick();
         ticks.push_back({played.channel(0).volumeEnvelopeOutput, played.channel(0).fadeoutVolume});
     }
+    // clang-format off
     const std::vector<EnvelopeTick> expected = {
         {64, 65536}, {56, 65536}, {48, 65536}, {40, 65536},  // row 0: toward the sustain point
         {32, 65536}, {32, 65536}, {32, 65536}, {32, 65536},  // row 1: held
         {32, 63488}, {24, 61440}, {16, 59392}, {8, 57344},   // row 2: released, fading
         {0, 55296},  {0, 53248},                             // the last point
     };
+    // clang-format on
     EXPECT_EQ(ticks, expected);
     EXPECT_TRUE(played.channel(0).volumeEnvelopeDone);
 }
@@ -93,7 +95,8 @@ struct EnvelopeCase {
 // Points (i, 3i): one point per tick.
 std::vector<EnvelopePoint> rampPoints(int count) {
     std::vector<EnvelopePoint> points;
-    for (int i = 0; i < count; ++i) points.push_back({static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(3 * i)});
+    for (int i = 0; i < count; ++i)
+        points.push_back({static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(3 * i)});
     return points;
 }
 
@@ -103,6 +106,7 @@ std::vector<std::int32_t> rampOutputs(int ticks) {
     return outputs;
 }
 
+// clang-format off
 const EnvelopeCase kEnvelopeCases[] = {
     {"rises and stops at its last point", {{0, 0}, {2, 64}}, kEnvelopeOn, 0, 0, 0, false, {0, 32, 64, 64, 64}},
     {"loops between two points", {{0, 0}, {2, 32}, {4, 0}}, kEnvelopeOn | kEnvelopeLoop, 0, 0, 2, false,
@@ -121,6 +125,7 @@ const EnvelopeCase kEnvelopeCases[] = {
     {"a point count beyond the room for points ends at the last point there is room for", rampPoints(20),
      kEnvelopeOn, 0, 0, 0, false, rampOutputs(21), 200},
 };
+// clang-format on
 
 TEST(StepEnvelope, WalksPointsLoopsAndSustain) {
     for (const EnvelopeCase& c : kEnvelopeCases) {
@@ -148,10 +153,12 @@ TEST(EnvelopePosition, LxxJumpsIntoTheSegment) {
         bool done;
     };
     // Points (0, 0), (10, 40), (20, 20).
+    // clang-format off
     const Case cases[] = {
         {0, 0, 1, false}, {5, 20, 1, false}, {10, 40, 1, false}, {15, 30, 2, false}, {20, 20, 2, false},
         {21, 20, 0, true},  {255, 20, 0, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 4);
         xm::Envelope& envelope = song.instruments[0].volumeEnvelope;
@@ -178,9 +185,11 @@ TEST(PanningEnvelope, SwingsThePanningByTheRoomToTheNearerEdge) {
         std::uint16_t envelopeValue;
         std::int32_t voicePanning;
     };
+    // clang-format off
     const Case cases[] = {
         {128, 32, 128}, {128, 64, 255}, {128, 0, 0}, {200, 64, 232}, {200, 0, 168}, {16, 64, 16}, {0, 0, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 4);
         xm::Instrument& ins = song.instruments[0];
@@ -203,6 +212,7 @@ TEST(AutoVibrato, WavesSweepInAndPhaseAdvances) {
         std::uint8_t type, sweep, depth, rate;
         std::vector<std::int32_t> offsets;
     };
+    // clang-format off
     const Case cases[] = {
         {"square, sweeping in over two ticks", 1, 2, 32, 64, {0, 16, -32, -32, 32}},
         {"sine at full depth", 0, 0, 64, 32, {0, 45, 64, 45, 0, -45, -64, -45}},
@@ -210,6 +220,7 @@ TEST(AutoVibrato, WavesSweepInAndPhaseAdvances) {
         {"type 3 ramp", 3, 0, 64, 64, {0, 32, 64, -32, 0}},
         {"unknown type is flat", 7, 0, 64, 64, {0, 0, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Channel channel{};
         Instrument instrument;

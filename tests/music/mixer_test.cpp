@@ -62,9 +62,7 @@ struct MixerFixture {
 };
 
 TEST(Mixer, RampLengthFollowsTheSampleRate) {
-    const struct {
-        std::int32_t rate, rampLength;
-    } cases[] = {{44100, 128}, {48000, 139}, {22050, 64}};
+    const struct { std::int32_t rate, rampLength; } cases[] = {{44100, 128}, {48000, 139}, {22050, 64}};
     for (const auto& c : cases) {
         auto mixer = std::make_unique<Mixer>();
         initMixer(*mixer, c.rate);
@@ -110,8 +108,8 @@ TEST(Mixer, WrapVoicePositionBringsPositionsBackIntoTheLoop) {
         voice.direction = c.direction;
         std::int64_t position = c.position;
         EXPECT_EQ(wrapVoicePosition(voice, position, *sample), c.expectedResult) << c.name;
-        EXPECT_EQ(position, c.expectedPosition) << c.name << ": whole " << (position >> 32) << " fraction "
-                                                << (position & 0xFFFFFFFF);
+        EXPECT_EQ(position, c.expectedPosition)
+            << c.name << ": whole " << (position >> 32) << " fraction " << (position & 0xFFFFFFFF);
         EXPECT_EQ(voice.direction, c.expectedDirection) << c.name;
     }
 }

@@ -1,8 +1,8 @@
+#include "music/module_player.h"
 #include "fake_audio_stream.h"
 #include "module_bytes.h"
 #include "music/chunk_renderer.h"
 #include "music/module.h"
-#include "music/module_player.h"
 #include "xm_writer/xm_writer.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +19,23 @@ TEST(OutputStage, DoublesRoundsHalfToEvenAndClips) {
         float in;
         std::int16_t out;
     } cases[] = {
-        {16383.75f, 32767}, {20000.0f, 32767}, {-0.25f, 0},      {0.75f, 2},           {1.25f, 2},
-        {1.75f, 4},         {-1.25f, -2},      {-16384.0f, -32768}, {-16384.25f, -32768}, {-20000.0f, -32768},
-        {100.2f, 200},      {0.0f, 0},
+        {16383.75f, 32767},
+        {20000.0f, 32767},
+        {-0.25f, 0},
+        {0.75f, 2},
+        {1.25f, 2},
+        {1.75f, 4},
+        {-1.25f, -2},
+        {-16384.0f, -32768},
+        {-16384.25f, -32768},
+        {-20000.0f, -32768},
+        {100.2f, 200},
+        {0.0f, 0},
         // Far outside the range the rounding bias itself would wrap: still clipped.
-        {-1.0e7f, -32768},  {1.0e7f, 32767},   {-1.0e30f, -32768}, {1.0e30f, 32767},
+        {-1.0e7f, -32768},
+        {1.0e7f, 32767},
+        {-1.0e30f, -32768},
+        {1.0e30f, 32767},
     };
     std::vector<float> in;
     for (const auto& c : cases) {

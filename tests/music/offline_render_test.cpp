@@ -1,8 +1,8 @@
+#include "music/offline_render.h"
 #include "fake_audio_stream.h"
 #include "module_bytes.h"
 #include "music/module.h"
 #include "music/module_player.h"
-#include "music/offline_render.h"
 #include "xm_writer/xm_writer.h"
 
 #include <gtest/gtest.h>
@@ -74,8 +74,9 @@ TEST(OfflineRender, PatternLoopRepeatsAreNotTheEndOfThePass) {
     song.patterns[0].at(2, 1) = {0, 0, 0, xm::kExtended, xm::extended(xm::kPatternLoop, 2)};
     RenderedSong s(song);
     s.renderPass();
-    EXPECT_EQ(s.positions(), (Positions{{0, 0}, {0, 1}, {0, 2}, {0, 1}, {0, 2}, {0, 1}, {0, 2}, {0, 3}, {1, 0},
-                                        {1, 1}, {1, 2}, {1, 3}}));
+    EXPECT_EQ(
+        s.positions(),
+        (Positions{{0, 0}, {0, 1}, {0, 2}, {0, 1}, {0, 2}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}}));
 }
 
 TEST(OfflineRender, PositionJumpBackEndsThePass) {

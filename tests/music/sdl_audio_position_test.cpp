@@ -28,7 +28,8 @@ TEST(SdlHeardPosition, TwoBlocksBehindWhatWasHandedOverAndMovingWithTheClock) {
         {"never past the block being played", 2 * kBlock, kStallBytes, kBlock},
         {"a device that stopped asking: the clock runs on", 2 * kBlock, kStallBytes + 10 * kBlock + 3, 11 * kBlock},
         {"steady state", 100 * kBlock, 2048, 98 * kBlock + 2048},
-        {"beyond 32 bits the caller wraps it", (std::uint64_t{1} << 32) + 3 * kBlock, 0, (std::uint64_t{1} << 32) + kBlock},
+        {"beyond 32 bits the caller wraps it", (std::uint64_t{1} << 32) + 3 * kBlock, 0,
+         (std::uint64_t{1} << 32) + kBlock},
     };
     for (const auto& c : cases) EXPECT_EQ(heardBytes(c.handedOut, kBlock, c.elapsedBytes), c.heard) << c.what;
 }
@@ -108,7 +109,7 @@ TEST(SdlHeardPosition, RunsOnWithTheClockWhenTheDeviceStopsAsking) {
 TEST(SdlUnderruns, CountedWhenTheDeviceStartsAChunkThePumpHasNotRewritten) {
     const struct {
         const char* what;
-        int pausedRequests;      // requests in the middle of the run with no pump
+        int pausedRequests;       // requests in the middle of the run with no pump
         std::uint64_t jumpBytes;  // how far the device jumps ahead in the middle of the run
         int underruns;
     } cases[] = {

@@ -35,10 +35,12 @@ TEST(Arpeggio, CyclesThroughTheThreeNotesByTickNumber) {
         bool linear;
         std::vector<std::int32_t> periods;
     };
+    // clang-format off
     const Case cases[] = {
         {true, {4608, 4352, 4160, 4608, 4352, 4160}},
         {false, {1712, 1359, 1143, 1712, 1359, 1143}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 6);
         song.linearFrequencies = c.linear;
@@ -52,10 +54,11 @@ TEST(Arpeggio, CyclesThroughTheThreeNotesByTickNumber) {
 TEST(Vibrato, OffsetsFollowTheSineAndKeepTheirPhase) {
     struct Case {
         std::string name;
-        std::vector<xm::Cell> rows;     // rows 0, 1, ...
-        int firstTick;                  // ticks played before recording
+        std::vector<xm::Cell> rows;  // rows 0, 1, ...
+        int firstTick;               // ticks played before recording
         std::vector<std::int32_t> offsets;
     };
+    // clang-format off
     const Case cases[] = {
         {"484, then 400 goes on from the phase reached", {note(kC4, 1, xm::kVibrato, 0x84), effect(xm::kVibrato, 0x00)}, 0,
          {0, 0, -20, -32, -20, 0, +20}},
@@ -64,6 +67,7 @@ TEST(Vibrato, OffsetsFollowTheSineAndKeepTheirPhase) {
         {"E42 picks the square wave", {note(kC4, 1, xm::kExtended, xm::extended(xm::kVibratoWaveform, 2)), effect(xm::kVibrato, 0x88)}, 6,
          {-60, -60, -60, -60, -60, +60}},  // (8 x 255) >> 5 = 63, in steps of 4
     };
+    // clang-format on
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 6);
         for (std::size_t row = 0; row < c.rows.size(); ++row) {
@@ -119,6 +123,7 @@ TEST(NoteStart, HowANewNoteReachesTheVoice) {
         std::vector<std::int32_t> voices;
     };
     const std::int32_t c4 = 4608, e4 = 4352, b3 = 4672;
+    // clang-format off
     const Case cases[] = {
         {"a new note moves to the partner voice", note(kE4), {e4, e4, e4, e4, e4, e4}, {32, 32, 32, 32, 32, 32}},
         {"the volume column's tone portamento sets the pitch at once but starts nothing",
@@ -132,6 +137,7 @@ TEST(NoteStart, HowANewNoteReachesTheVoice) {
         {"a tone portamento down to B-3 stops on it", note(kB3, 1, xm::kTonePorta, 0x0A),
          {c4, c4 + 40, b3, b3, b3, b3}, {0, 0, 0, 0, 0, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 6);
         song.patterns[0].at(0, 0) = note(kC4);
@@ -183,11 +189,13 @@ TEST(SampleOffset, StartsInsideTheSampleOrRestartsTheOldVoice) {
         std::uint8_t firstParam = 0;  // of a 9xx on the first note
     };
     // The sample has 2000 samples: 0x07 starts at 1792, 0x08 (2048) is past the end.
+    // clang-format off
     const Case cases[] = {
         {0x07, 32, std::int64_t{1792} << 32},
         {0x08, 0, 0},
         {0x00, 32, std::int64_t{1792} << 32, 0x07},  // 900 takes the offset last given
     };
+    // clang-format on
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 1);
         song.patterns[0].at(0, 0) = note(kC4, 1, c.firstParam != 0 ? xm::kSampleOffset : xm::kArpeggio, c.firstParam);
@@ -207,15 +215,17 @@ TEST(SampleOffset, StartsInsideTheSampleOrRestartsTheOldVoice) {
 TEST(VolumeColumn, RowAndEffectTicks) {
     struct Case {
         std::uint8_t volumeByte;
-        std::int32_t volumeRow, volumeTick;    // after the row tick and after the first effect tick
+        std::int32_t volumeRow, volumeTick;  // after the row tick and after the first effect tick
         std::int32_t panningRow, panningTick;
     };
     // The sample starts at volume 40 and panning 128.
+    // clang-format off
     const Case cases[] = {
         {0x10, 0, 0, 128, 128},   {0x30, 32, 32, 128, 128}, {0x50, 64, 64, 128, 128}, {0x55, 40, 40, 128, 128},
         {0x65, 35, 30, 128, 128}, {0x75, 45, 50, 128, 128}, {0x7F, 55, 64, 128, 128}, {0x85, 35, 35, 128, 128},
         {0x95, 45, 45, 128, 128}, {0xC4, 40, 40, 64, 64},   {0xD3, 40, 40, 125, 122}, {0xE3, 40, 40, 131, 134},
     };
+    // clang-format on
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 6);
         song.instruments[0].samples[0].volume = 40;
@@ -237,6 +247,7 @@ TEST(VolumeEffects, PerTickVolumes) {
         xm::Cell cell;
         std::vector<std::int32_t> volumes;  // channel volume + offset over the six ticks
     };
+    // clang-format off
     const Case cases[] = {
         {"A02 slides down on effect ticks", note(kC4, 1, xm::kVolumeSlide, 0x02), {64, 62, 60, 58, 56, 54}},
         {"A20 stops at 64", note(kC4, 1, xm::kVolumeSlide, 0x20), {64, 64, 64, 64, 64, 64}},
@@ -249,6 +260,7 @@ TEST(VolumeEffects, PerTickVolumes) {
         {"RF2 doubles it, up to 64", {kC4, 1, 0x30, xm::kRetrigger, 0xF2}, {32, 32, 64, 64, 64, 64}},
         {"R62 takes two thirds, truncated", {kC4, 1, 0x30, xm::kRetrigger, 0x62}, {32, 32, 21, 21, 14, 14}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 6);
         song.patterns[0].at(0, 0) = c.cell;
@@ -282,7 +294,7 @@ TEST(Tremolo, LastOffsetStaysInTheVolumeWhenItStops) {
 TEST(GlobalVolume, SetAndSlide) {
     xm::Module song = oneInstrumentSong(1, 4, 4);
     song.patterns[0].at(0, 0) = note(kC4, 1, xm::kSetGlobalVolume, 0x50);  // G50: at most 64
-    song.patterns[0].at(1, 0) = effect(xm::kGlobalVolumeSlide, 0x08);         // H08: down 8 per effect tick
+    song.patterns[0].at(1, 0) = effect(xm::kGlobalVolumeSlide, 0x08);      // H08: down 8 per effect tick
     PlayedSong played(song);
     ASSERT_TRUE(played.loaded());
     played.tick();
@@ -301,9 +313,10 @@ TEST(VoiceVolume, EveryLevelReachesTheVoice) {
         std::vector<xm::Cell> rows;
         std::vector<std::int32_t> volumes;  // of the voice over every tick, speed 4
         std::uint8_t sampleVolume = 64;
-        bool fallingEnvelope = false;  // 64 down to 0 over 16 ticks, else no envelope
+        bool fallingEnvelope = false;    // 64 down to 0 over 16 ticks, else no envelope
         bool sustainedEnvelope = false;  // 64 held at a sustain point, fade-out 8192 per tick once released
     };
+    // clang-format off
     const Case cases[] = {
         {"G20 halves it", {note(kC4, 1, xm::kSetGlobalVolume, 0x20)}, {64, 64, 64, 64}},
         {"fade-out after the release", {note(kC4), {xm::kKeyOff, 0, 0, 0, 0}}, {128, 128, 128, 128, 112, 96, 80, 64},
@@ -322,6 +335,7 @@ TEST(VoiceVolume, EveryLevelReachesTheVoice) {
          {note(kC4, 1, xm::kSetVolume, 0x10), note(kE4, 1, xm::kExtended, xm::extended(xm::kNoteDelay, 5), 0x40), {}},
          {32, 30, 28, 26, 26, 26, 26, 26, 24, 22, 20, 18}, 64, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 4);
         xm::Instrument& ins = song.instruments[0];
@@ -356,6 +370,7 @@ TEST(EffectMemories, ZeroReusesTheLastValue) {
     };
     const auto volumeOffset = [](PlayedSong& s) { return s.channel(0).volumeOffset; };
     const auto panning = [](PlayedSong& s) { return s.channel(0).panning; };
+    // clang-format off
     const Case cases[] = {
         {"700 goes on with speed 4 and depth 4", {note(kC4, 1, xm::kTremolo, 0x44), effect(xm::kTremolo, 0x00)}, volumeOffset,
          {0, 14, 16, 14}},
@@ -364,6 +379,7 @@ TEST(EffectMemories, ZeroReusesTheLastValue) {
          {note(kC4), note(kE4, 1, xm::kTonePorta, 0x02), {0, 0, 0xF0, 0, 0}}, channelZeroPeriod,
          {4584, 4576, 4568, 4560}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 4);
         song.instruments[0].samples[0].volume = 32;  // room for the tremolo's offset both ways
@@ -383,12 +399,14 @@ TEST(Panning, EffectsAndSlides) {
         xm::Cell cell;
         std::vector<std::int32_t> panning;  // over four ticks
     };
+    // clang-format off
     const Case cases[] = {
         {"8xx sets", note(kC4, 1, xm::kSetPanning, 0x40), {0x40, 0x40, 0x40, 0x40}},
         {"E8y sets in steps of 16", note(kC4, 1, xm::kExtended, 0x83), {48, 48, 48, 48}},
         {"P slides right by x and stops at 255", {kC4, 1, 0xCF, xm::kPanningSlide, 0x80}, {240, 248, 255, 255}},
         {"P slides left by y", note(kC4, 1, xm::kPanningSlide, 0x05), {128, 123, 118, 113}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 4);
         song.patterns[0].at(0, 0) = c.cell;
@@ -409,6 +427,7 @@ TEST(Portamento, SlidesAndFineSlides) {
         xm::Cell cell;
         std::vector<std::int32_t> periods;  // over four ticks
     };
+    // clang-format off
     const Case cases[] = {
         {"1xx slides up by 4 per unit on effect ticks", note(kC4, 1, xm::kPortaUp, 0x10), {4608, 4544, 4480, 4416}},
         {"2xx slides down", note(kC4, 1, xm::kPortaDown, 0x02), {4608, 4616, 4624, 4632}},
@@ -418,6 +437,7 @@ TEST(Portamento, SlidesAndFineSlides) {
         {"X27 in single units", note(kC4, 1, xm::kExtraFinePorta, 0x27), {4615, 4615, 4615, 4615}},
         {"1FF stops at period 56", note(xm::noteNumber(7, 11), 1, 0x01, 0xFF), {1600, 580, 56, 56}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         xm::Module song = oneInstrumentSong(1, 4, 4);
         song.patterns[0].at(0, 0) = c.cell;

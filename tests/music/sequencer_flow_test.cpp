@@ -18,6 +18,7 @@ TEST(SetBpm, FramesPerTickAt44100) {
         int bpm;
         std::int32_t framesPerTick;
     };
+    // clang-format off
     const Case cases[] = {
         {125, 882},
         {100, 1103},  // 1102.5 and a hair: the single-precision constants decide
@@ -25,6 +26,7 @@ TEST(SetBpm, FramesPerTickAt44100) {
         {255, 432},
         {0, 1 << 24},  // a damaged header: slow, but the song still moves on
     };
+    // clang-format on
     PlayedSong song(oneInstrumentSong());
     ASSERT_TRUE(song.loaded());
     for (const Case& c : cases) {
@@ -100,6 +102,7 @@ std::vector<Position> join(std::initializer_list<std::vector<Position>> parts) {
 const xm::Cell kB05 = effect(xm::kPositionJump, 0x05);
 const xm::Cell kD10 = effect(xm::kPatternBreak, 0x10);
 
+// clang-format off
 const FlowCase kFlowCases[] = {
     {"natural end continues at the restart position", 2, 2, 1, {}, 6,
      {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {1, 0}, {1, 1}}, 2},
@@ -121,6 +124,7 @@ const FlowCase kFlowCases[] = {
      {{0, 0, 0, effect(xm::kExtended, xm::extended(xm::kPatternLoop, 0))}, {0, 1, 0, effect(xm::kExtended, xm::extended(xm::kPatternLoop, 1))}, {0, 2, 1, effect(xm::kExtended, xm::extended(xm::kPatternLoop, 1))}}, 12,
      join({positionsSeq(0, 0, 1), positionsSeq(0, 0, 2), positionsSeq(0, 0, 1), positionsSeq(0, 0, 4)}), 0},
 };
+// clang-format on
 
 TEST(PlayTick, FollowsJumpsBreaksAndLoops) {
     for (const FlowCase& c : kFlowCases) {

@@ -40,9 +40,9 @@ xm::Module everythingSong() {
     int cellNumber = 0;
     for (xm::Pattern& pattern : song.patterns)
         for (xm::Cell& cell : pattern.cells) {
-            cell.note = random.next();                  // all 256 values, key-off and beyond B-7 included
-            cell.instrument = random.next() % 5;        // instruments 3 and 4 do not exist
-            cell.volume = random.next();                // every volume-column byte
+            cell.note = random.next();            // all 256 values, key-off and beyond B-7 included
+            cell.instrument = random.next() % 5;  // instruments 3 and 4 do not exist
+            cell.volume = random.next();          // every volume-column byte
             cell.effect = static_cast<std::uint8_t>(cellNumber++ % 40);  // 36-39 are no effect
             cell.param = kParams[random.next() % 8];
         }

@@ -1,5 +1,5 @@
-#include "music/module.h"
 #include "module_bytes.h"
+#include "music/module.h"
 #include "xm_writer/xm_writer.h"
 
 #include <gtest/gtest.h>
@@ -349,7 +349,8 @@ const FailureCase kFailureCases[] = {
     {"header size beyond the file", [](std::vector<std::uint8_t>& b) { putU32(b, 60, 0xFFFFFFF0u); }},
     {"more rows than the pattern data holds",
      [](std::vector<std::uint8_t>& b) { putU16(b, kFirstPatternOffset + 5, 1000); }},
-    {"more instruments than the data holds", [](std::vector<std::uint8_t>& b) { putU16(b, kInstrumentCountOffset, 2); }},
+    {"more instruments than the data holds",
+     [](std::vector<std::uint8_t>& b) { putU16(b, kInstrumentCountOffset, 2); }},
 };
 
 TEST(LoadModule, RejectsWhatItCannotPlay) {

@@ -9,9 +9,7 @@ namespace {
 
 class DriverCheckTest : public GLTest {};
 
-TEST_F(DriverCheckTest, LlvmpipeHasEverythingTheShowCalls) {
-    EXPECT_EQ(missingEntryPoints(), "");
-}
+TEST_F(DriverCheckTest, LlvmpipeHasEverythingTheShowCalls) { EXPECT_EQ(missingEntryPoints(), ""); }
 
 TEST_F(DriverCheckTest, NamesOnlyTheMissingEntriesTheShowCalls) {
     const auto activeTexture = ext::glActiveTextureARB;

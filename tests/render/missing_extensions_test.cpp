@@ -12,8 +12,7 @@ struct ExtensionListCase {
 
 const ExtensionListCase kExtensionListCases[] = {
     {"all four among others",
-     "GL_ARB_multitexture GL_EXT_bgra GL_ARB_shader_objects GL_EXT_framebuffer_object GL_ARB_texture_float",
-     ""},
+     "GL_ARB_multitexture GL_EXT_bgra GL_ARB_shader_objects GL_EXT_framebuffer_object GL_ARB_texture_float", ""},
     {"a trailing space as some drivers send it",
      "GL_ARB_texture_float GL_EXT_framebuffer_object GL_ARB_shader_objects GL_ARB_multitexture ", ""},
     {"no list at all", nullptr,

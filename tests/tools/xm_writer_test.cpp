@@ -129,10 +129,10 @@ TEST(XmWriter, InstrumentEnvelopeAndVibrato) {
     EXPECT_EQ(readU32(l.b, l.kStart), 263u);
     EXPECT_EQ(readU16(l.b, l.kStart + 129 + 4), 10u);  // second point's x
     EXPECT_EQ(readU16(l.b, l.kStart + 129 + 6), 32u);
-    EXPECT_EQ(l.b[l.kStart + 225], 3);                  // volume points
-    EXPECT_EQ(l.b[l.kStart + 227], 1);                  // sustain point
-    EXPECT_EQ(l.b[l.kStart + 233], 3);                  // volume type: on + sustain
-    EXPECT_EQ(l.b[l.kStart + 237], 3);                  // vibrato depth
+    EXPECT_EQ(l.b[l.kStart + 225], 3);  // volume points
+    EXPECT_EQ(l.b[l.kStart + 227], 1);  // sustain point
+    EXPECT_EQ(l.b[l.kStart + 233], 3);  // volume type: on + sustain
+    EXPECT_EQ(l.b[l.kStart + 237], 3);  // vibrato depth
     EXPECT_EQ(readU16(l.b, l.kStart + 239), 0x200u);
 }
 

@@ -69,6 +69,7 @@ TEST(NearestIndex, PicksTheClosestEntryWithTiesToTheEarlierOne) {
         int value;
         int expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"tie between 60 and 80", {60, 80}, 70, 0},
         {"exact match", {60, 75, 85}, 75, 1},
@@ -79,6 +80,7 @@ TEST(NearestIndex, PicksTheClosestEntryWithTiesToTheEarlierOne) {
         {"unsorted aspect table, 5:4 desktop", {116508, 104857, 81920, 87381}, 81920, 2},
         {"unsorted aspect table, 1366x768 desktop", {116508, 104857, 81920, 87381}, aspectValue(1366, 768), 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         IDList list;
         for (int v : c.list) list.append(v);
@@ -93,6 +95,7 @@ TEST(ResolutionList, GroupsModesBySizeInWidthThenHeightOrder) {
         Texts expectedTexts;
         std::vector<std::vector<int>> expectedModes;  // per entry, in list order
     };
+    // clang-format off
     const Case cases[] = {
         {"two modes of one size make one entry",
          {{800, 600, 16, 60}, {800, 600, 32, 75}},
@@ -112,6 +115,7 @@ TEST(ResolutionList, GroupsModesBySizeInWidthThenHeightOrder) {
          {"640x480", "800x600", "1024x768", "1280x720", "1280x1024"},
          {{3}, {1}, {4}, {2, 5}, {0}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         OpenedDialog dialog({1920, 1080, 32, 60}, c.modes);
         EXPECT_EQ(dialog.resolution.texts, c.expectedTexts) << c.name;
@@ -160,12 +164,15 @@ void expectSettings(const DisplaySettings& actual, const DisplaySettings& expect
     EXPECT_EQ(actual.samplesIndex, expected.samplesIndex) << name;
 }
 
+// clang-format off
 const std::vector<DisplayMode> kTypicalModes = {
     {640, 480, 16, 60},   {640, 480, 32, 60},   {1280, 1024, 32, 60}, {1280, 1024, 32, 75},
     {1920, 1080, 16, 60}, {1920, 1080, 32, 50}, {1920, 1080, 32, 60}, {1920, 1080, 32, 60},
 };
+// clang-format on
 
 TEST(OpeningSelections, StartUntouchedGivesTheDesktopMode) {
+    // clang-format off
     const OpeningCase cases[] = {
         {"16:9 desktop", {1920, 1080, 32, 60}, kTypicalModes,
          2, {"16", "32"}, 1, {"50", "60"}, 1, 0, settingsOf(1920, 1080, 32, 60, 116508)},
@@ -180,6 +187,7 @@ TEST(OpeningSelections, StartUntouchedGivesTheDesktopMode) {
         {"desktop size not offered selects no resolution", {1680, 1050, 32, 60}, kTypicalModes,
          -1, {}, -1, {}, -1, 1, settingsOf(1680, 1050, 32, 60, 104857)},
     };
+    // clang-format on
     for (const OpeningCase& c : cases) {
         OpenedDialog dialog(c.desktop, c.modes);
         EXPECT_EQ(dialog.resolution.selected, c.resolutionSelected) << c.name;
@@ -212,14 +220,18 @@ TEST(ChoosingResolution, KeptDepthAndRefreshSnapToWhatTheNewSizeOffers) {
         int expectedRefreshRate;
     };
     // The desktop runs 1024x768 in 16 bits at 70 Hz.
+    // clang-format off
     const std::vector<DisplayMode> modes = {
         {1024, 768, 16, 70}, {800, 600, 16, 60}, {800, 600, 32, 85}, {800, 600, 16, 80}, {1280, 1024, 32, 75},
         {1280, 1024, 32, 60},
     };
+    // clang-format on
+    // clang-format off
     const Case cases[] = {
         {"16 stays when 16 and 32 are offered; 70 Hz ties to 60", 0, {"16", "32"}, 16, {"60", "80"}, 60},
         {"only 32 offered: snaps to 32", 2, {"32"}, 32, {"60", "75"}, 75},
     };
+    // clang-format on
     for (const Case& c : cases) {
         OpenedDialog dialog({1024, 768, 16, 70}, modes);
         ASSERT_EQ(dialog.resolution.texts, (Texts{"800x600", "1024x768", "1280x1024"}));

@@ -26,9 +26,7 @@ protected:
         }
     }
 
-    void notify(int id, int notification) {
-        dialog.handleMessage(host, WM_COMMAND, MAKEWPARAM(id, notification), 0);
-    }
+    void notify(int id, int notification) { dialog.handleMessage(host, WM_COMMAND, MAKEWPARAM(id, notification), 0); }
     bool checked(int id) const { return IsDlgButtonChecked(host, id) == BST_CHECKED; }
 
     HWND host = nullptr;

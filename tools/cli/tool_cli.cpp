@@ -5,9 +5,7 @@
 #include <iostream>
 #include <string>
 
-void addVersionFlag(CLI::App& app) {
-    app.set_version_flag("--version", app.get_name() + " " + VELQORN_VERSION);
-}
+void addVersionFlag(CLI::App& app) { app.set_version_flag("--version", app.get_name() + " " + VELQORN_VERSION); }
 
 std::optional<int> parseToolCli(CLI::App& app, int argc, char** argv) {
     try {

@@ -33,8 +33,7 @@ StateVariableFilter::Out StateVariableFilter::process(double input, double cutof
     return {low, band, input - damping_ * band - low};
 }
 
-HighPass::HighPass(double sampleRate, double cutoff)
-    : coefficient_(1.0 / (1.0 + kTwoPi * cutoff / sampleRate)) {}
+HighPass::HighPass(double sampleRate, double cutoff) : coefficient_(1.0 / (1.0 + kTwoPi * cutoff / sampleRate)) {}
 
 double HighPass::process(double input) {
     previousOut_ = coefficient_ * (previousOut_ + input - previousIn_);
@@ -42,8 +41,7 @@ double HighPass::process(double input) {
     return previousOut_;
 }
 
-LowPass::LowPass(double sampleRate, double cutoff)
-    : coefficient_(1.0 - std::exp(-kTwoPi * cutoff / sampleRate)) {}
+LowPass::LowPass(double sampleRate, double cutoff) : coefficient_(1.0 - std::exp(-kTwoPi * cutoff / sampleRate)) {}
 
 double LowPass::process(double input) {
     state_ += coefficient_ * (input - state_);

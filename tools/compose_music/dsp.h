@@ -34,8 +34,8 @@ enum class Wave { Saw, Square };
 // applied before anything is sampled, so a fixed gain gives a waveform that loops without a seam
 // over any whole number of its cycles. `phase` is in cycles.
 template <class Gain>
-void addOscillator(Signal& out, Wave wave, double frequency, double sampleRate, double amplitude,
-                   double phase, double maxFrequency, Gain gain) {
+void addOscillator(Signal& out, Wave wave, double frequency, double sampleRate, double amplitude, double phase,
+                   double maxFrequency, Gain gain) {
     const int step = wave == Wave::Square ? 2 : 1;
     for (int k = 1; k * frequency < maxFrequency; k += step) {
         const double w = kTwoPi * k * frequency / sampleRate;

@@ -21,10 +21,10 @@ constexpr int kNoteC5 = 61;
 
 // Rates chosen so that the fundamental has a whole number of samples per cycle: loops built from
 // whole cycles then close without a seam.
-const double kBassRate = synth::noteFrequency(kNoteC2) * 256;  // about 16744 Hz
-const double kMidRate = synth::noteFrequency(kNoteC4) * 64;    // the same
-const double kBrightRate = synth::noteFrequency(kNoteC5) * 64; // about 33488 Hz
-const double kBellRate = synth::noteFrequency(kNoteC5) * 48;   // about 25116 Hz
+const double kBassRate = synth::noteFrequency(kNoteC2) * 256;   // about 16744 Hz
+const double kMidRate = synth::noteFrequency(kNoteC4) * 64;     // the same
+const double kBrightRate = synth::noteFrequency(kNoteC5) * 64;  // about 33488 Hz
+const double kBellRate = synth::noteFrequency(kNoteC5) * 48;    // about 25116 Hz
 constexpr double kDrumRate = kXmBaseRate * 4;                   // two octaves above the base rate
 constexpr double kCymbalRate = kXmBaseRate * 3;
 
@@ -91,8 +91,8 @@ auto fixedLowPass(double cutoff, double q) {
 
 // Detuned oscillators whose cycle counts over the loop are whole numbers: the loop of
 // `loopLength` samples is seamless and the beating between them is the chorus.
-Signal detunedLoop(std::size_t loopLength, double rate, std::initializer_list<double> cyclesPerLoop,
-                   double cutoff, double q, double maxFrequency, std::uint32_t seed) {
+Signal detunedLoop(std::size_t loopLength, double rate, std::initializer_list<double> cyclesPerLoop, double cutoff,
+                   double q, double maxFrequency, std::uint32_t seed) {
     Signal s(loopLength, 0.0);
     synth::Noise phases(seed);
     for (double cycles : cyclesPerLoop) {
@@ -410,7 +410,8 @@ xm::Instrument hat(const char* name, double seconds, double decayTime, std::uint
     Draft d = drum(seconds);
     d.signal = metal(d.signal.size(), d.sampleRate, 7000.0, seed);
     for (std::size_t n = 0; n < d.signal.size(); ++n)
-        d.signal[n] *= synth::decay(timeAt(n, d.sampleRate), decayTime) * std::min(1.0, timeAt(n, d.sampleRate) / 0.0005);
+        d.signal[n] *=
+            synth::decay(timeAt(n, d.sampleRate), decayTime) * std::min(1.0, timeAt(n, d.sampleRate) / 0.0005);
     synth::fadeEdges(d.signal, 0, 200);
     d.volume = volume;
     d.panning = 105;

@@ -8,7 +8,7 @@
 namespace score {
 namespace {
 
-constexpr std::uint8_t kGlideSpeed = 0x18;    // three quarters of a semitone per tick
+constexpr std::uint8_t kGlideSpeed = 0x18;      // three quarters of a semitone per tick
 constexpr std::uint8_t kCutOnFirstTick = 0xC1;  // ECx with x = 1
 
 // The semitone of a note letter within its octave.
@@ -71,7 +71,8 @@ void drums(xm::Pattern& p, int channel, int firstRow, std::string_view hits, std
         if (hit == kit.end()) continue;
         const int percent = ramp.from + (ramp.to - ramp.from) * i / last;
         const bool ramped = percent != 100;
-        const int v = hit->volume < 0 && !ramped ? -1 : std::min(64, (hit->volume < 0 ? 64 : hit->volume) * percent / 100);
+        const int v =
+            hit->volume < 0 && !ramped ? -1 : std::min(64, (hit->volume < 0 ? 64 : hit->volume) * percent / 100);
         p.at(firstRow + i, channel) = {hit->note, hit->instrument, v < 0 ? std::uint8_t{0} : volume(v), hit->effect,
                                        hit->param};
     }

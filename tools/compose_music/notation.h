@@ -46,7 +46,6 @@ struct Ramp {
     int to = 100;
 };
 
-void drums(xm::Pattern& p, int channel, int firstRow, std::string_view hits, std::span<const Hit> kit,
-           Ramp ramp = {});
+void drums(xm::Pattern& p, int channel, int firstRow, std::string_view hits, std::span<const Hit> kit, Ramp ramp = {});
 
 }  // namespace score

@@ -35,7 +35,7 @@ constexpr int kHookEchoVolume = 18;
 // ------------------------------------------------------------------ harmony
 
 struct Chord {
-    const char* bass;                 // the bass note's name
+    const char* bass;                    // the bass note's name
     std::array<const char*, 3> voicing;  // the chord on channels 4-6, around F-4
 };
 
@@ -50,9 +50,9 @@ constexpr Chord kDm7{"D2", {"F3", "A3", "C4"}};
 constexpr Chord kE{"E2", {"G#3", "B3", "E4"}};
 
 using Progression = std::array<Chord, kBarsPerPattern>;
-constexpr Progression kVerse{kAm, kF, kC, kG};          // i VI III VII
-constexpr Progression kLift{kF, kG, kAm, kEm};          // VI VII i v
-constexpr Progression kBreak{kFmaj7, kEm7, kDm7, kE};   // falls to the dominant
+constexpr Progression kVerse{kAm, kF, kC, kG};         // i VI III VII
+constexpr Progression kLift{kF, kG, kAm, kEm};         // VI VII i v
+constexpr Progression kBreak{kFmaj7, kEm7, kDm7, kE};  // falls to the dominant
 constexpr Progression kReturn{kFmaj7, kG, kEm7, kE};
 
 int barRow(int bar) { return bar * kRowsPerBar; }
@@ -61,13 +61,14 @@ std::uint8_t transposed(const char* name, int semitones) { return static_cast<st
 
 // ------------------------------------------------------------------ kits
 
-constexpr std::uint8_t kDrumNote = 49;  // C-4: every drum plays at its own rate
-constexpr std::uint8_t kTomHigh = 44;   // G-3
-constexpr std::uint8_t kTomMid = 39;    // D-3
-constexpr std::uint8_t kTomLow = 34;
-constexpr std::uint8_t kRollTwice = 0x02;    // Rxy: retrigger every 2 ticks, volume unchanged
+constexpr std::uint8_t kDrumNote = 49;     // C-4: every drum plays at its own rate
+constexpr std::uint8_t kTomHigh = 44;      // G-3
+constexpr std::uint8_t kTomMid = 39;       // D-3
+constexpr std::uint8_t kTomLow = 34;
+constexpr std::uint8_t kRollTwice = 0x02;  // Rxy: retrigger every 2 ticks, volume unchanged
 constexpr std::uint8_t kRollFourTimes = 0x01;
 
+// clang-format off
 constexpr Hit kDrumKit[] = {
     {'K', kKick, kDrumNote, -1},  {'k', kKick, kDrumNote, 40},  {'S', kSnare, kDrumNote, -1},
     {'s', kSnare, kDrumNote, 18}, {'C', kClap, kDrumNote, -1},  {'R', kRim, kDrumNote, -1},
@@ -76,7 +77,9 @@ constexpr Hit kDrumKit[] = {
     {'Z', kSnare, kDrumNote, 50, xm::kRetrigger, kRollTwice},
     {'Q', kSnare, kDrumNote, 50, xm::kRetrigger, kRollFourTimes},
 };
+// clang-format on
 
+// clang-format off
 constexpr Hit kHatKit[] = {
     {'H', kClosedHat, kDrumNote, -1},
     {'h', kClosedHat, kDrumNote, 22},
@@ -84,12 +87,15 @@ constexpr Hit kHatKit[] = {
     {'P', kShaker, kDrumNote, -1},
     {'p', kShaker, kDrumNote, 12},
 };
+// clang-format on
 
+// clang-format off
 constexpr Hit kFxKit[] = {
     {'X', kCrash, kDrumNote, -1},
     {'V', kReverseCymbal, kDrumNote, -1},
     {'Y', kRiser, kDrumNote, -1},
 };
+// clang-format on
 
 void drums(xm::Pattern& p, int channel, std::string_view hits, score::Ramp ramp = {}) {
     score::drums(p, channel, 0, hits, kDrumKit, ramp);
@@ -117,8 +123,8 @@ constexpr std::string_view kHatsBusy = "h.HhhhH.h.HhhhO.";
 void pads(xm::Pattern& p, const Progression& chords, int volumePercent, int bars = kBarsPerPattern) {
     for (int bar = 0; bar < bars; ++bar)
         for (int voice = 0; voice < 3; ++voice)
-            p.at(barRow(bar), kChordChannel + voice) = {note(chords[bar].voicing[voice]), kPad,
-                                                        volume(volumePercent), 0, 0};
+            p.at(barRow(bar), kChordChannel + voice) = {note(chords[bar].voicing[voice]), kPad, volume(volumePercent),
+                                                        0, 0};
 }
 
 // Chord stabs: 'x' strikes the chord, '^' cuts it.
@@ -403,6 +409,7 @@ void loopPart(xm::Pattern& p, std::string_view melody, bool crash, bool fill) {
 
 using Composer = void (*)(xm::Pattern&);
 
+// clang-format off
 constexpr Composer kPatterns[] = {
     introDawn,                                                            // 0
     introGlow,                                                            // 1
@@ -424,13 +431,16 @@ constexpr Composer kPatterns[] = {
     [](xm::Pattern& p) { loopPart(p, kHookCall, true, false); },          // 17
     [](xm::Pattern& p) { loopPart(p, kHookAnswer, false, true); },        // 18
 };
+// clang-format on
 
+// clang-format off
 constexpr std::uint8_t kOrder[kSongLength] = {
     0, 1, 2, 3,                          // intro and build
     4, 5, 4, 6, 7, 8, 7, 9, 10, 11, 10, 12,  // main part
     13, 14, 15, 16,                      // break
     17, 18, 17, 18,                      // the loop
 };
+// clang-format on
 
 }  // namespace
 

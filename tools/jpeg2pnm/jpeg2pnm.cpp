@@ -25,8 +25,7 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
 
 bool writePnm(std::FILE* out, const JpegDecoder& decoder) {
     const int channels = decoder.componentCount();
-    std::fprintf(out, "P%c\n%d %d\n255\n", channels == 3 ? '6' : '5', decoder.imageWidth(),
-                 decoder.imageHeight());
+    std::fprintf(out, "P%c\n%d %d\n255\n", channels == 3 ? '6' : '5', decoder.imageWidth(), decoder.imageHeight());
     const size_t size = static_cast<size_t>(decoder.imageWidth()) * decoder.imageHeight() * channels;
     return std::fwrite(decoder.imageData(), 1, size, out) == size;
 }
@@ -43,9 +42,10 @@ bool writePnm(const std::string& path, const JpegDecoder& decoder) {
 
 int main(int argc, char** argv) {
     std::string inPath, outPath;
-    CLI::App app{"Decodes a JPEG with the show's own decoder into PGM (grey) or PPM (colour) and prints "
-                 "the result code's name.",
-                 "jpeg2pnm"};
+    CLI::App app{
+        "Decodes a JPEG with the show's own decoder into PGM (grey) or PPM (colour) and prints "
+        "the result code's name.",
+        "jpeg2pnm"};
     addVersionFlag(app);
     app.add_option("in", inPath, "the JPEG file")->required();
     app.add_option("out", outPath, "the PNM file to write, - for standard output")->required();

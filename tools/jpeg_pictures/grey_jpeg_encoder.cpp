@@ -10,22 +10,17 @@ namespace {
 
 // The usual luminance table at quality 50, row-major.
 static constexpr uint8_t kBaseQuant[64] = {
-    16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
-    14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
-    18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
-    49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99,
+    16, 11,  10,  16, 24, 40, 51, 61, 12,  12,  14,  19,  26, 58, 60, 55,  14,  13,  16,  24, 40, 57,
+    69, 56,  14,  17, 22, 29, 51, 87, 80,  62,  18,  22,  37, 56, 68, 109, 103, 77,  24,  35, 55, 64,
+    81, 104, 113, 92, 49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98,  112, 100, 103, 99,
 };
 
 // 2^13 x c(u) / 2 x cos((2x + 1) u pi / 16), c(0) = 1 / sqrt(2), c(u) = 1 otherwise.
 static constexpr int32_t kDctBasis[8][8] = {
-    {2896, 2896, 2896, 2896, 2896, 2896, 2896, 2896},
-    {4017, 3406, 2276, 799, -799, -2276, -3406, -4017},
-    {3784, 1567, -1567, -3784, -3784, -1567, 1567, 3784},
-    {3406, -799, -4017, -2276, 2276, 4017, 799, -3406},
-    {2896, -2896, -2896, 2896, 2896, -2896, -2896, 2896},
-    {2276, -4017, 799, 3406, -3406, -799, 4017, -2276},
-    {1567, -3784, 3784, -1567, -1567, 3784, -3784, 1567},
-    {799, -2276, 3406, -4017, 4017, -3406, 2276, -799},
+    {2896, 2896, 2896, 2896, 2896, 2896, 2896, 2896},     {4017, 3406, 2276, 799, -799, -2276, -3406, -4017},
+    {3784, 1567, -1567, -3784, -3784, -1567, 1567, 3784}, {3406, -799, -4017, -2276, 2276, 4017, 799, -3406},
+    {2896, -2896, -2896, 2896, 2896, -2896, -2896, 2896}, {2276, -4017, 799, 3406, -3406, -799, 4017, -2276},
+    {1567, -3784, 3784, -1567, -1567, 3784, -3784, 1567}, {799, -2276, 3406, -4017, 4017, -3406, 2276, -799},
 };
 constexpr int kDctShift = 26;  // two factors of 2^13
 
@@ -38,7 +33,8 @@ std::array<uint8_t, 64> scaledQuantTable(int quality) {
     quality = std::clamp(quality, 1, 100);
     const int scale = quality < 50 ? 5000 / quality : 200 - 2 * quality;
     std::array<uint8_t, 64> table{};
-    for (int i = 0; i < 64; ++i) table[i] = static_cast<uint8_t>(std::clamp((kBaseQuant[i] * scale + 50) / 100, 1, 255));
+    for (int i = 0; i < 64; ++i)
+        table[i] = static_cast<uint8_t>(std::clamp((kBaseQuant[i] * scale + 50) / 100, 1, 255));
     return table;
 }
 
@@ -238,7 +234,7 @@ std::vector<uint8_t> encodeGreyJpeg(const GreyPicture& picture, const std::strin
     const HuffmanTable acTable = buildHuffman(acFrequency);
 
     std::vector<uint8_t> out;
-    putMarker(out, 0xD8);  // SOI
+    putMarker(out, 0xD8);                                                         // SOI
     putSegment(out, 0xFE, std::vector<uint8_t>(comment.begin(), comment.end()));  // COM
 
     std::vector<uint8_t> dqt{0x00};  // 8-bit table 0

@@ -22,8 +22,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    if (!writeFile(folder + "/emission.jpg", emissionJpeg()) ||
-        !writeFile(folder + "/symcubemap.jpg", patternJpeg())) {
+    if (!writeFile(folder + "/emission.jpg", emissionJpeg()) || !writeFile(folder + "/symcubemap.jpg", patternJpeg())) {
         std::fprintf(stderr, "make_show_pictures: cannot write into %s\n", argv[1]);
         return 1;
     }

@@ -42,7 +42,8 @@ int indexOf(const std::vector<std::string>& choices, const std::string& text, co
 
 std::vector<std::string> aspectChoices() {
     std::vector<std::string> choices;
-    for (const AspectRatio& a : kAspectRatios) choices.push_back(std::to_string(a.numerator) + ":" + std::to_string(a.denominator));
+    for (const AspectRatio& a : kAspectRatios)
+        choices.push_back(std::to_string(a.numerator) + ":" + std::to_string(a.denominator));
     return choices;
 }
 
@@ -89,7 +90,8 @@ void checkOptions(CaptureOptions& options, const std::string& size, const std::s
         throw UsageError("--seconds must be more than 0");
     options.aspectIndex = indexOf(aspectChoices(), aspect, "--aspect");
     options.samplesIndex = indexOf({std::begin(kSampleTexts), std::end(kSampleTexts)}, samples, "--samples");
-    for (const std::string& still : stills) options.stills.push_back(parseStill(still, options.framesPerSecond, passSeconds));
+    for (const std::string& still : stills)
+        options.stills.push_back(parseStill(still, options.framesPerSecond, passSeconds));
 
     const double end = secondsGiven ? options.start + options.seconds : passSeconds;
     options.firstFrame = static_cast<std::int64_t>(std::llround(options.start * options.framesPerSecond));

@@ -18,13 +18,13 @@ struct CaptureOptions {
     int width = 1280;
     int height = 720;
     int framesPerSecond = 60;
-    double seconds = 0.0;   // not given: to the end of one pass of the song
+    double seconds = 0.0;  // not given: to the end of one pass of the song
     double start = 0.0;
-    int aspectIndex = 0;    // into the dialog's aspect list: 16:9
-    int samplesIndex = 0;   // the dialog's "No", "2x", "4x"
+    int aspectIndex = 0;   // into the dialog's aspect list: 16:9
+    int samplesIndex = 0;  // the dialog's "No", "2x", "4x"
     bool showText = true;
     std::vector<StillRequest> stills;
-    std::string output;     // the video; empty when only stills are written
+    std::string output;  // the video; empty when only stills are written
     VideoFormat format = VideoFormat::None;
 
     std::int64_t firstFrame = 0;  // of the video: the frame showing `start`

@@ -18,7 +18,10 @@ void formatDuration(double seconds, char* text, std::size_t size) {
 }  // namespace
 
 Progress::Progress(const char* what, std::int64_t totalFrames)
-    : what_(what), total_(totalFrames), terminal_(isatty(STDERR_FILENO) != 0), start_(Clock::now()),
+    : what_(what),
+      total_(totalFrames),
+      terminal_(isatty(STDERR_FILENO) != 0),
+      start_(Clock::now()),
       lastPrint_(start_) {}
 
 void Progress::frameDone() {

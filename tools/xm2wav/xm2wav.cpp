@@ -119,9 +119,10 @@ bool writeRows(const std::string& path, const OfflineRender& song, std::int64_t 
 
 int main(int argc, char** argv) {
     Options options;
-    CLI::App app{"Renders an XM module through the show's own player to a 16-bit stereo 44100 Hz WAV file, "
-                 "one pass of the song unless --seconds is given.",
-                 "xm2wav"};
+    CLI::App app{
+        "Renders an XM module through the show's own player to a 16-bit stereo 44100 Hz WAV file, "
+        "one pass of the song unless --seconds is given.",
+        "xm2wav"};
     describeOptions(app, options);
     if (const std::optional<int> exit = parseToolCli(app, argc, argv)) return *exit;
     const bool toStandardOutput = options.outPath == kStandardOutput;

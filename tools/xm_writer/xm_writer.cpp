@@ -7,7 +7,7 @@ namespace xm {
 namespace {
 
 constexpr char kIdText[] = "Extended Module: ";
-constexpr std::uint32_t kSongHeaderSize = 276;     // from offset 60: 20 bytes of fields + 256 orders
+constexpr std::uint32_t kSongHeaderSize = 276;  // from offset 60: 20 bytes of fields + 256 orders
 constexpr std::uint32_t kPatternHeaderSize = 9;
 constexpr std::uint32_t kInstrumentHeaderSize = 263;  // 241 bytes of fields + 22 reserved
 constexpr std::uint32_t kSampleHeaderSize = 40;
@@ -125,10 +125,8 @@ void writeSampleData(ByteWriter& out, const Sample& s) {
     std::int16_t previous = 0;
     for (std::int16_t v : s.data) {
         const auto delta = static_cast<std::uint16_t>(v - previous);
-        if (s.sixteenBit)
-            out.u16(delta);
-        else
-            out.u8(static_cast<std::uint8_t>(delta));
+        if (s.sixteenBit) out.u16(delta);
+        else out.u8(static_cast<std::uint8_t>(delta));
         previous = v;
     }
 }
@@ -145,9 +143,9 @@ void writeInstrument(ByteWriter& out, const Instrument& ins) {
     writeEnvelopePoints(out, ins.panningEnvelope);
     const Envelope& v = ins.volumeEnvelope;
     const Envelope& p = ins.panningEnvelope;
-    for (std::uint8_t b : {pointCount(v), pointCount(p), v.sustainPoint, v.loopStart, v.loopEnd,
-                           p.sustainPoint, p.loopStart, p.loopEnd, envelopeFlags(v), envelopeFlags(p),
-                           ins.vibratoType, ins.vibratoSweep, ins.vibratoDepth, ins.vibratoRate})
+    for (std::uint8_t b :
+         {pointCount(v), pointCount(p), v.sustainPoint, v.loopStart, v.loopEnd, p.sustainPoint, p.loopStart, p.loopEnd,
+          envelopeFlags(v), envelopeFlags(p), ins.vibratoType, ins.vibratoSweep, ins.vibratoDepth, ins.vibratoRate})
         out.u8(b);
     out.u16(ins.fadeout);
     out.zeros(kInstrumentHeaderSize - (out.size() - start));

@@ -21,47 +21,47 @@ constexpr std::uint8_t noteNumber(int octave, int semitone) {
 
 // Effect numbers: 0-9 are effects 0-9, 10-35 the letters A-Z.
 enum Effect : std::uint8_t {
-    kArpeggio = 0x00,             // 0xy
-    kPortaUp = 0x01,              // 1xx
-    kPortaDown = 0x02,            // 2xx
-    kTonePorta = 0x03,            // 3xx
-    kVibrato = 0x04,              // 4xy
-    kTonePortaVolumeSlide = 0x05, // 5xy
-    kVibratoVolumeSlide = 0x06,   // 6xy
-    kTremolo = 0x07,              // 7xy
-    kSetPanning = 0x08,           // 8xx
-    kSampleOffset = 0x09,         // 9xx
-    kVolumeSlide = 0x0A,          // Axy
-    kPositionJump = 0x0B,         // Bxx
-    kSetVolume = 0x0C,            // Cxx
-    kPatternBreak = 0x0D,         // Dxx
-    kExtended = 0x0E,             // Exy: x picks the command (ExtendedCommand), y its value
-    kSetSpeed = 0x0F,             // Fxx
-    kSetGlobalVolume = 0x10,      // Gxx
-    kGlobalVolumeSlide = 0x11,    // Hxy
-    kKeyOffEffect = 0x14,         // Kxx
-    kEnvelopePosition = 0x15,     // Lxx
-    kPanningSlide = 0x19,         // Pxy
-    kRetrigger = 0x1B,            // Rxy
-    kTremor = 0x1D,               // Txy
-    kExtraFinePorta = 0x21,       // X1y up, X2y down
+    kArpeggio = 0x00,              // 0xy
+    kPortaUp = 0x01,               // 1xx
+    kPortaDown = 0x02,             // 2xx
+    kTonePorta = 0x03,             // 3xx
+    kVibrato = 0x04,               // 4xy
+    kTonePortaVolumeSlide = 0x05,  // 5xy
+    kVibratoVolumeSlide = 0x06,    // 6xy
+    kTremolo = 0x07,               // 7xy
+    kSetPanning = 0x08,            // 8xx
+    kSampleOffset = 0x09,          // 9xx
+    kVolumeSlide = 0x0A,           // Axy
+    kPositionJump = 0x0B,          // Bxx
+    kSetVolume = 0x0C,             // Cxx
+    kPatternBreak = 0x0D,          // Dxx
+    kExtended = 0x0E,              // Exy: x picks the command (ExtendedCommand), y its value
+    kSetSpeed = 0x0F,              // Fxx
+    kSetGlobalVolume = 0x10,       // Gxx
+    kGlobalVolumeSlide = 0x11,     // Hxy
+    kKeyOffEffect = 0x14,          // Kxx
+    kEnvelopePosition = 0x15,      // Lxx
+    kPanningSlide = 0x19,          // Pxy
+    kRetrigger = 0x1B,             // Rxy
+    kTremor = 0x1D,                // Txy
+    kExtraFinePorta = 0x21,        // X1y up, X2y down
 };
 
 // The commands of Exy, in its upper nibble.
 enum ExtendedCommand : std::uint8_t {
-    kFinePortaUp = 0x1,         // E1y
-    kFinePortaDown = 0x2,       // E2y
-    kGlissando = 0x3,           // E3y
-    kVibratoWaveform = 0x4,     // E4y
-    kSetFinetune = 0x5,         // E5y
-    kPatternLoop = 0x6,         // E6y
-    kTremoloWaveform = 0x7,     // E7y
-    kRetriggerNote = 0x9,       // E9y
-    kFineVolumeSlideUp = 0xA,   // EAy
-    kFineVolumeSlideDown = 0xB, // EBy
-    kNoteCut = 0xC,             // ECy
-    kNoteDelay = 0xD,           // EDy
-    kPatternDelay = 0xE,        // EEy
+    kFinePortaUp = 0x1,          // E1y
+    kFinePortaDown = 0x2,        // E2y
+    kGlissando = 0x3,            // E3y
+    kVibratoWaveform = 0x4,      // E4y
+    kSetFinetune = 0x5,          // E5y
+    kPatternLoop = 0x6,          // E6y
+    kTremoloWaveform = 0x7,      // E7y
+    kRetriggerNote = 0x9,        // E9y
+    kFineVolumeSlideUp = 0xA,    // EAy
+    kFineVolumeSlideDown = 0xB,  // EBy
+    kNoteCut = 0xC,              // ECy
+    kNoteDelay = 0xD,            // EDy
+    kPatternDelay = 0xE,         // EEy
 };
 
 // The parameter byte of Exy.
@@ -82,8 +82,7 @@ struct Cell {
 
 struct Pattern {
     Pattern(int rowCount, int channelCount)
-        : rowCount(rowCount), channelCount(channelCount),
-          cells(static_cast<std::size_t>(rowCount * channelCount)) {}
+        : rowCount(rowCount), channelCount(channelCount), cells(static_cast<std::size_t>(rowCount * channelCount)) {}
     // Bounds-checked: a row or channel outside the pattern throws std::out_of_range.
     Cell& at(int row, int channel) { return cells.at(index(row, channel)); }
     const Cell& at(int row, int channel) const { return cells.at(index(row, channel)); }
@@ -131,7 +130,7 @@ struct Envelope {
 
 struct Instrument {
     std::string name;
-    std::vector<Sample> samples;         // usually one; written as many as given
+    std::vector<Sample> samples;               // usually one; written as many as given
     std::array<std::uint8_t, 96> sampleMap{};  // sample number per note; all 0 = first sample
     Envelope volumeEnvelope;
     Envelope panningEnvelope;

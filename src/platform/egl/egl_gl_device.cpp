@@ -11,14 +11,18 @@
 
 namespace {
 
+// clang-format off
 constexpr EGLint kConfigAttributes[] = {
     EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
     EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
     EGL_DEPTH_SIZE, 24, EGL_NONE,
 };
+// clang-format on
+// clang-format off
 constexpr EGLint kContextAttributes[] = {
     EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE,
 };
+// clang-format on
 constexpr int kBytesPerPixel = 4;
 
 #ifndef GL_DEPTH_COMPONENT24

@@ -99,7 +99,8 @@ void SdlAudioStream::fill(std::uint8_t* out, int length) {
     std::uint32_t cursor = static_cast<std::uint32_t>(total % kRingBytes);
     int left = length;
     while (left > 0) {
-        const int piece = static_cast<int>(std::min<std::uint32_t>(static_cast<std::uint32_t>(left), kRingBytes - cursor));
+        const int piece =
+            static_cast<int>(std::min<std::uint32_t>(static_cast<std::uint32_t>(left), kRingBytes - cursor));
         std::memcpy(out, ring + cursor, static_cast<std::size_t>(piece));
         out += piece;
         left -= piece;
@@ -118,7 +119,8 @@ void SdlAudioStream::fill(std::uint8_t* out, int length) {
 int staleChunkStarts(const AudioStream& ring, std::uint32_t* writesSeen, std::uint64_t from, std::uint32_t length) {
     const std::uint64_t chunkBytes = static_cast<std::uint64_t>(ring.chunkFrames) * kBytesPerFrame;
     int stale = 0;
-    for (std::uint64_t start = (from + chunkBytes - 1) / chunkBytes * chunkBytes; start < from + length; start += chunkBytes) {
+    for (std::uint64_t start = (from + chunkBytes - 1) / chunkBytes * chunkBytes; start < from + length;
+         start += chunkBytes) {
         const auto k = static_cast<std::int32_t>(start / chunkBytes % static_cast<std::uint64_t>(ring.chunkCount));
         const std::uint32_t writes = ring.chunkWrites(k);
         if (writes == writesSeen[k]) ++stale;
@@ -146,7 +148,8 @@ std::uint32_t SdlAudioStream::playPositionBytes() {
         if (sequence_.load(std::memory_order_relaxed) == before) break;
     }
     if (total == 0) return 0;  // the device has not asked for anything yet
-    const std::uint64_t heard = heardBytes(total, blockBytes_, bytesInTicks(SDL_GetPerformanceCounter() - at), stallLimit(total));
+    const std::uint64_t heard =
+        heardBytes(total, blockBytes_, bytesInTicks(SDL_GetPerformanceCounter() - at), stallLimit(total));
     showCounters().heardBytes.store(heard, std::memory_order_relaxed);
     // A 32-bit count wraps after a whole number of rings, as the waveOut position does.
     return static_cast<std::uint32_t>(heard);

@@ -40,7 +40,7 @@ private:
     std::atomic<std::uint32_t> positionReads_{0};
 
     std::array<std::uint32_t, kChunkCount> writesSeen_{};  // the callback's: each chunk's count when last started
-    std::atomic<bool> deviceLost_{false};     // SDL lost the device; its callbacks now come on a timer
+    std::atomic<bool> deviceLost_{false};                  // SDL lost the device; its callbacks now come on a timer
 };
 
 // How long a working device may go without asking before the clock runs on without it: a quarter

@@ -29,8 +29,8 @@ SDL_PixelFormatEnum pixelFormatFor(int colorBits) {
 
 std::uint32_t SdlGLDevice::currentTimeMs() { return SDL_GetTicks(); }
 
-bool SdlGLDevice::init(int width, int height, bool fullscreen, float aspectArgument, int colorBits,
-                       int /*refreshRate*/, int /*reserved*/) {
+bool SdlGLDevice::init(int width, int height, bool fullscreen, float aspectArgument, int colorBits, int /*refreshRate*/,
+                       int /*reserved*/) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, kDepthBits);
@@ -130,9 +130,7 @@ void SdlGLDevice::takeSignals() {
 
 void SdlGLDevice::handleEvent(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT:
-            quitRequested = true;
-            break;
+        case SDL_QUIT: quitRequested = true; break;
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_ESCAPE) quitRequested = true;
             break;
@@ -146,8 +144,7 @@ void SdlGLDevice::handleEvent(const SDL_Event& event) {
                 windowUnseen_ = false;
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

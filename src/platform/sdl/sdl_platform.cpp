@@ -1,7 +1,7 @@
 #include "platform/sdl/sdl_platform.h"
 
-#include "platform/sdl/sdl_audio_stream.h"
 #include "platform/gtk/gtk_config_dialog.h"
+#include "platform/sdl/sdl_audio_stream.h"
 #include "platform/sdl/sdl_display_modes.h"
 #include "platform/sdl/sdl_gl_device.h"
 #include "platform/sdl/sdl_show_signals.h"

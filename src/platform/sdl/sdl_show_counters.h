@@ -7,15 +7,15 @@
 // callback, the audio thread and the main thread, printed on request (SIGUSR1) to stderr.
 struct ShowCounters {
     std::atomic<std::uint64_t> framesPresented{0};
-    std::atomic<std::uint64_t> heardBytes{0};        // the position the show last took its clock from
-    std::atomic<std::uint64_t> deviceRequests{0};    // callbacks of the sound device
-    std::atomic<std::uint64_t> underruns{0};         // callbacks that found music not rendered yet
-    std::atomic<std::uint64_t> stalledBytes{0};      // bytes the clock ran on without the device
-    std::atomic<std::uint64_t> longestRequestGap{0}; // bytes of real time between two callbacks, at most
-    std::atomic<std::uint64_t> pumpWakeUps{0};       // sleeps of the audio thread
-    std::atomic<std::uint64_t> wakeUpsLate{0};       // of those, woken more than kLateMicros late
-    std::atomic<std::uint64_t> lateMicrosTotal{0};   // lateness summed over all wake-ups
-    std::atomic<std::uint64_t> lateMicrosMax{0};     // the latest wake-up
+    std::atomic<std::uint64_t> heardBytes{0};         // the position the show last took its clock from
+    std::atomic<std::uint64_t> deviceRequests{0};     // callbacks of the sound device
+    std::atomic<std::uint64_t> underruns{0};          // callbacks that found music not rendered yet
+    std::atomic<std::uint64_t> stalledBytes{0};       // bytes the clock ran on without the device
+    std::atomic<std::uint64_t> longestRequestGap{0};  // bytes of real time between two callbacks, at most
+    std::atomic<std::uint64_t> pumpWakeUps{0};        // sleeps of the audio thread
+    std::atomic<std::uint64_t> wakeUpsLate{0};        // of those, woken more than kLateMicros late
+    std::atomic<std::uint64_t> lateMicrosTotal{0};    // lateness summed over all wake-ups
+    std::atomic<std::uint64_t> lateMicrosMax{0};      // the latest wake-up
 };
 
 // A wake-up later than this is counted apart: a quarter of one chunk of the ring.
@@ -44,19 +44,20 @@ inline void printShowCounters(std::FILE* out, double wallSeconds) {
     const ShowCounters& c = showCounters();
     const std::uint64_t wakeUps = c.pumpWakeUps.load(std::memory_order_relaxed);
     const std::uint64_t lateTotal = c.lateMicrosTotal.load(std::memory_order_relaxed);
-    std::fprintf(out,
-                 "velqorn-bbq counters: frames=%llu wall_seconds=%.3f audio_seconds=%.3f device_requests=%llu underruns=%llu "
-                 "stalled_seconds=%.3f longest_request_gap_ms=%.1f pump_wakeups=%llu late_wakeups=%llu mean_lateness_us=%llu "
-                 "max_lateness_us=%llu\n",
-                 static_cast<unsigned long long>(c.framesPresented.load(std::memory_order_relaxed)), wallSeconds,
-                 static_cast<double>(c.heardBytes.load(std::memory_order_relaxed)) / 176400.0,
-                 static_cast<unsigned long long>(c.deviceRequests.load(std::memory_order_relaxed)),
-                 static_cast<unsigned long long>(c.underruns.load(std::memory_order_relaxed)),
-                 static_cast<double>(c.stalledBytes.load(std::memory_order_relaxed)) / 176400.0,
-                 static_cast<double>(c.longestRequestGap.load(std::memory_order_relaxed)) / 176.4,
-                 static_cast<unsigned long long>(wakeUps),
-                 static_cast<unsigned long long>(c.wakeUpsLate.load(std::memory_order_relaxed)),
-                 static_cast<unsigned long long>(wakeUps == 0 ? 0 : lateTotal / wakeUps),
-                 static_cast<unsigned long long>(c.lateMicrosMax.load(std::memory_order_relaxed)));
+    std::fprintf(
+        out,
+        "velqorn-bbq counters: frames=%llu wall_seconds=%.3f audio_seconds=%.3f device_requests=%llu underruns=%llu "
+        "stalled_seconds=%.3f longest_request_gap_ms=%.1f pump_wakeups=%llu late_wakeups=%llu mean_lateness_us=%llu "
+        "max_lateness_us=%llu\n",
+        static_cast<unsigned long long>(c.framesPresented.load(std::memory_order_relaxed)), wallSeconds,
+        static_cast<double>(c.heardBytes.load(std::memory_order_relaxed)) / 176400.0,
+        static_cast<unsigned long long>(c.deviceRequests.load(std::memory_order_relaxed)),
+        static_cast<unsigned long long>(c.underruns.load(std::memory_order_relaxed)),
+        static_cast<double>(c.stalledBytes.load(std::memory_order_relaxed)) / 176400.0,
+        static_cast<double>(c.longestRequestGap.load(std::memory_order_relaxed)) / 176.4,
+        static_cast<unsigned long long>(wakeUps),
+        static_cast<unsigned long long>(c.wakeUpsLate.load(std::memory_order_relaxed)),
+        static_cast<unsigned long long>(wakeUps == 0 ? 0 : lateTotal / wakeUps),
+        static_cast<unsigned long long>(c.lateMicrosMax.load(std::memory_order_relaxed)));
     std::fflush(out);
 }

@@ -10,7 +10,7 @@ constexpr int kFontHeight = 14;
 
 struct ControlClass {
     const char* className;
-    DWORD style;    // beside WS_CHILD | WS_VISIBLE
+    DWORD style;  // beside WS_CHILD | WS_VISIBLE
     DWORD exStyle;
 };
 
@@ -69,17 +69,10 @@ void ConfigDialog::handleMessage(HWND window, UINT message, WPARAM wParam, LPARA
             displayModes_.window = window;
             controlsCreated(displayModes_, {&resolutionList, &colorList, &refreshList, &aspectList, &samplesList});
             break;
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            break;
-        case WM_CLOSE:
-            DestroyWindow(window);
-            break;
-        case WM_COMMAND:
-            command(window, LOWORD(wParam), HIWORD(wParam));
-            break;
-        default:
-            break;
+        case WM_DESTROY: PostQuitMessage(0); break;
+        case WM_CLOSE: DestroyWindow(window); break;
+        case WM_COMMAND: command(window, LOWORD(wParam), HIWORD(wParam)); break;
+        default: break;
     }
 }
 
@@ -116,10 +109,10 @@ void ConfigDialog::command(HWND window, int id, int notification) {
     for (const CommandRoute& route : kCommandRoutes) {
         if (route.id != id) continue;
         const bool selectionChange = notification == LBN_SELCHANGE;
-        const bool reacts = route.reacts == Reacts::ToAnyNotification ||
-                            (route.reacts == Reacts::ToSelectionChangeOrCancel &&
-                             (selectionChange || notification == LBN_SELCANCEL)) ||
-                            (route.reacts == Reacts::ToSelectionChangeOnly && selectionChange);
+        const bool reacts =
+            route.reacts == Reacts::ToAnyNotification ||
+            (route.reacts == Reacts::ToSelectionChangeOrCancel && (selectionChange || notification == LBN_SELCANCEL)) ||
+            (route.reacts == Reacts::ToSelectionChangeOnly && selectionChange);
         if (reacts) (this->*route.action)(window);
         return;
     }

@@ -38,9 +38,9 @@ bool Dialog::run() {
     RECT frame = {0, 0, clientSize.cx, clientSize.cy};
     AdjustWindowRect(&frame, kWindowStyle, FALSE);
     // WM_CREATE arrives before CreateWindowExA returns and builds the controls and lists.
-    dialogWindow = CreateWindowExA(0, kClassName, kConfigDialogTitle, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                                   frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
-                                   nullptr);
+    dialogWindow =
+        CreateWindowExA(0, kClassName, kConfigDialogTitle, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
     if (dialogWindow == nullptr) return false;
     ShowWindow(dialogWindow, SW_SHOW);
     UpdateWindow(dialogWindow);

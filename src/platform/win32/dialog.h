@@ -6,7 +6,7 @@
 // message loop; the concrete dialog builds the controls and answers their messages.
 class Dialog {
 public:
-    bool cancelled = true;          // true unless Start ended the dialog
+    bool cancelled = true;  // true unless Start ended the dialog
     HWND dialogWindow = nullptr;
     SIZE clientSize = {0, 0};
 

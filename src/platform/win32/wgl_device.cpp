@@ -16,6 +16,7 @@ constexpr WORD kPixelFormatDescriptorSize = 40;
 static_assert(sizeof(PIXELFORMATDESCRIPTOR) == kPixelFormatDescriptorSize);
 
 // Double-buffered RGBA, 32 colour and 24 depth bits; every other count 0, no multisampling.
+// clang-format off
 constexpr PIXELFORMATDESCRIPTOR kPixelFormat = {
     kPixelFormatDescriptorSize,                                    // nSize
     1,                                                             // nVersion
@@ -32,6 +33,7 @@ constexpr PIXELFORMATDESCRIPTOR kPixelFormat = {
     0,                                                             // bReserved
     0, 0, 0,                                                       // layer, visible and damage masks
 };
+// clang-format on
 
 constexpr DWORD kFullscreenStyle = WS_POPUP;
 constexpr DWORD kFullscreenExtendedStyle = WS_EX_APPWINDOW | WS_EX_TOPMOST;
@@ -123,8 +125,8 @@ bool Win32GLDevice::createWindow(HINSTANCE instance, int clientWidth, int client
         x = (GetSystemMetrics(SM_CXSCREEN) - windowWidth) >> 1;
         y = (GetSystemMetrics(SM_CYSCREEN) - windowHeight) >> 1;
     }
-    window = CreateWindowExA(extendedStyle, kWindowTitle, kWindowTitle, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                             x, y, windowWidth, windowHeight, nullptr, nullptr, instance, nullptr);
+    window = CreateWindowExA(extendedStyle, kWindowTitle, kWindowTitle, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, x, y,
+                             windowWidth, windowHeight, nullptr, nullptr, instance, nullptr);
     return window != nullptr;
 }
 
@@ -178,9 +180,13 @@ LRESULT CALLBACK Win32GLDevice::windowProcedure(HWND hwnd, UINT message, WPARAM 
         case WM_DESTROY: device->quitRequested = true; break;
         case WM_CLOSE: device->quitRequested = true; break;  // DefWindowProcA destroys the window
         case WM_SIZE: device->resized(LOWORD(lParam), HIWORD(lParam)); break;
-        case WM_KEYDOWN: if (wParam == VK_ESCAPE) device->quitRequested = true; break;
+        case WM_KEYDOWN:
+            if (wParam == VK_ESCAPE) device->quitRequested = true;
+            break;
         // No screen saver and no monitor power-off while the show runs.
-        case WM_SYSCOMMAND: if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) return 0; break;
+        case WM_SYSCOMMAND:
+            if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) return 0;
+            break;
         default: break;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);

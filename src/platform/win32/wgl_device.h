@@ -21,9 +21,9 @@ public:
     // Registered with the window class; reaches the process's device through `processDevice`.
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-    HWND window = nullptr;            // the presentation window
-    HGLRC renderContext = nullptr;    // the OpenGL rendering context
-    HDC deviceContext = nullptr;      // the window's own device context (the class is CS_OWNDC)
+    HWND window = nullptr;          // the presentation window
+    HGLRC renderContext = nullptr;  // the OpenGL rendering context
+    HDC deviceContext = nullptr;    // the window's own device context (the class is CS_OWNDC)
 
     // Where message boxes go instead of the screen; tests record them here.
     std::function<void(const char* caption, const char* text)> messageBoxHandler;
