@@ -184,3 +184,20 @@ e2e_wait_exit() {
 e2e_window_size() {
     xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: *//p'
 }
+
+# The counters line the Linux show prints on SIGUSR1 (frames, clock, sound): asks for a new one and
+# prints it, or fails when none comes.
+e2e_show_counters() {
+    local before
+    before="$(grep -c '^velqorn-bbq counters:' "$e2e_log")"
+    kill -USR1 "$e2e_program_pid" 2>/dev/null || e2e_fail "the show is gone"
+    for _ in $(seq 100); do
+        [ "$(grep -c '^velqorn-bbq counters:' "$e2e_log")" -gt "$before" ] && break
+        sleep 0.1
+    done
+    [ "$(grep -c '^velqorn-bbq counters:' "$e2e_log")" -gt "$before" ] || e2e_fail "the show printed no counters"
+    grep '^velqorn-bbq counters:' "$e2e_log" | tail -n 1
+}
+
+# One value of a counters line: e2e_counter <name> <line>
+e2e_counter() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p" <<<"$2"; }

@@ -26,31 +26,19 @@ e2e_click_start
 show="$(e2e_wait_window "$e2e_show_title" "$appear_seconds")" || e2e_fail "the show's window did not open"
 e2e_wait_window 'Velqorn BBQ 2010 \[[1-9]* fps\]' 60 >/dev/null || e2e_fail "the title never reported frames"
 
-counters() {
-    local before
-    before="$(grep -c '^velqorn-bbq counters:' "$e2e_log")"
-    kill -USR1 "$e2e_program_pid" 2>/dev/null || e2e_fail "the show is gone"
-    for _ in $(seq 100); do
-        [ "$(grep -c '^velqorn-bbq counters:' "$e2e_log")" -gt "$before" ] && break
-        sleep 0.1
-    done
-    [ "$(grep -c '^velqorn-bbq counters:' "$e2e_log")" -gt "$before" ] || e2e_fail "the show printed no counters"
-    grep '^velqorn-bbq counters:' "$e2e_log" | tail -n 1
-}
-field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p" <<<"$2"; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$e2e_program_pid/stat"; }
 
 xdotool windowunmap --sync "$show" || e2e_fail "could not unmap the show's window"
 sleep 1  # the frame under way ends
-hidden="$(counters)"
+hidden="$(e2e_show_counters)"
 ticks_before="$(cpu_ticks)"
 sleep "$hidden_seconds"
 ticks_after="$(cpu_ticks)"
-still_hidden="$(counters)"
+still_hidden="$(e2e_show_counters)"
 xdotool windowmap --sync "$show" || e2e_fail "could not map the show's window again"
 for _ in $(seq 30); do
-    shown="$(counters)"
-    [ "$(field frames "$shown")" -gt "$(field frames "$still_hidden")" ] && break
+    shown="$(e2e_show_counters)"
+    [ "$(e2e_counter frames "$shown")" -gt "$(e2e_counter frames "$still_hidden")" ] && break
     sleep 1
 done
 echo "hidden:       $hidden"
@@ -59,15 +47,15 @@ echo "shown again:  $shown"
 echo "CPU while hidden: $(awk -v t="$((ticks_after - ticks_before))" -v hz="$(getconf CLK_TCK)" -v s="$hidden_seconds" \
     'BEGIN { printf "%.2f s in %d s (%.1f%% of one core)", t / hz, s, 100 * t / hz / s }')"
 
-drawn=$(($(field frames "$still_hidden") - $(field frames "$hidden")))
+drawn=$(($(e2e_counter frames "$still_hidden") - $(e2e_counter frames "$hidden")))
 [ "$drawn" -le "$frames_in_flight" ] || e2e_fail "$drawn frames were drawn while the window was hidden"
 # The clock is the sound's: it went on while nobody watched. (How closely it keeps to real time
 # is the sound server's business; a loaded machine makes it drop some.)
-clock=$(awk -v a="$(field audio_seconds "$hidden")" -v b="$(field audio_seconds "$still_hidden")" 'BEGIN { print b - a }')
-wall=$(awk -v a="$(field wall_seconds "$hidden")" -v b="$(field wall_seconds "$still_hidden")" 'BEGIN { print b - a }')
+clock=$(awk -v a="$(e2e_counter audio_seconds "$hidden")" -v b="$(e2e_counter audio_seconds "$still_hidden")" 'BEGIN { print b - a }')
+wall=$(awk -v a="$(e2e_counter wall_seconds "$hidden")" -v b="$(e2e_counter wall_seconds "$still_hidden")" 'BEGIN { print b - a }')
 awk -v c="$clock" -v w="$wall" 'BEGIN { exit !(c >= w / 2 && c <= w + 0.5) }' ||
     e2e_fail "while hidden the show's clock moved $clock s in $wall s"
-[ "$(field frames "$shown")" -gt "$(field frames "$still_hidden")" ] || e2e_fail "no frames after the window came back"
+[ "$(e2e_counter frames "$shown")" -gt "$(e2e_counter frames "$still_hidden")" ] || e2e_fail "no frames after the window came back"
 
 xdotool windowfocus --sync "$show" 2>/dev/null
 xdotool key --window "$show" Escape 2>/dev/null

@@ -26,32 +26,19 @@ e2e_click_start
 show="$(e2e_wait_window "$e2e_show_title" "$appear_seconds")" || e2e_fail "the show's window did not open"
 e2e_wait_window 'Velqorn BBQ 2010 \[[1-9]* fps\]' 60 >/dev/null || e2e_fail "the title never reported frames"
 
-# The show's counters: asks for a new line and prints it.
-counters() {
-    local before
-    before="$(grep -c '^velqorn-bbq counters:' "$e2e_log")"
-    kill -USR1 "$e2e_program_pid" 2>/dev/null || e2e_fail "the show is gone"
-    for _ in $(seq 100); do
-        [ "$(grep -c '^velqorn-bbq counters:' "$e2e_log")" -gt "$before" ] && break
-        sleep 0.1
-    done
-    [ "$(grep -c '^velqorn-bbq counters:' "$e2e_log")" -gt "$before" ] || e2e_fail "the show printed no counters"
-    grep '^velqorn-bbq counters:' "$e2e_log" | tail -n 1
-}
-field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p" <<<"$2"; }
 
-before="$(counters)"
+before="$(e2e_show_counters)"
 private_pulse_kill
 sleep "$silent_seconds"
 kill -0 "$e2e_program_pid" 2>/dev/null || e2e_fail "the show ended when its sound server went away"
-after="$(counters)"
+after="$(e2e_show_counters)"
 echo "before: $before"
 echo "after:  $after"
-clock=$(awk -v a="$(field audio_seconds "$before")" -v b="$(field audio_seconds "$after")" 'BEGIN { print b - a }')
-wall=$(awk -v a="$(field wall_seconds "$before")" -v b="$(field wall_seconds "$after")" 'BEGIN { print b - a }')
+clock=$(awk -v a="$(e2e_counter audio_seconds "$before")" -v b="$(e2e_counter audio_seconds "$after")" 'BEGIN { print b - a }')
+wall=$(awk -v a="$(e2e_counter wall_seconds "$before")" -v b="$(e2e_counter wall_seconds "$after")" 'BEGIN { print b - a }')
 awk -v c="$clock" -v w="$wall" -v l="$most_clock_lag" 'BEGIN { exit !(c >= w - l && c <= w + l) }' ||
     e2e_fail "without sound the show's clock moved $clock s in $wall s"
-[ "$(field frames "$after")" -gt "$(field frames "$before")" ] || e2e_fail "no frames were drawn without sound"
+[ "$(e2e_counter frames "$after")" -gt "$(e2e_counter frames "$before")" ] || e2e_fail "no frames were drawn without sound"
 
 xdotool windowfocus --sync "$show" 2>/dev/null
 xdotool key --window "$show" Escape 2>/dev/null
