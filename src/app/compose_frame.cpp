@@ -57,21 +57,28 @@ void drawThroughWater(GLDevice& device, ShowObjects& objects) {
     bindTexture(GL_TEXTURE0_ARB, 0);
 }
 
-}  // namespace
+// The scene draws under the projection the previous frame left; the first frame gets the same.
+void setFirstFramePerspective(ShowObjects& objects) {
+    if (objects.framePerspectiveSet) return;
+    loadFramePerspective();
+    objects.framePerspectiveSet = true;
+}
 
-void composeFrame(GLDevice& device, ShowState& show, float showTime, float frameDelta) {
-    ShowObjects& objects = show.objects;
-    // The scene draws under the projection the previous frame left; the first frame gets the same.
-    if (!objects.framePerspectiveSet) {
-        loadFramePerspective();
-        objects.framePerspectiveSet = true;
-    }
-    renderGlassScene(device, objects.glass, show.sync, showTime, frameDelta);
-
+// The queued splashes into the height field, then one step of the water.
+void advanceWater(GLDevice& device, ShowObjects& objects) {
     // The water's own matrix calls act on the projection, which stays current through its step.
     loadFramePerspective();
     splatDrops(objects.ripple, *objects.scroller);
     stepRipple(device, objects.ripple);
+}
+
+}  // namespace
+
+void composeFrame(GLDevice& device, ShowState& show, float showTime, float frameDelta) {
+    ShowObjects& objects = show.objects;
+    setFirstFramePerspective(objects);
+    renderGlassScene(device, objects.glass, show.sync, showTime, frameDelta);
+    advanceWater(device, objects);
 
     applyLetterboxViewport(device);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -83,15 +90,9 @@ void composeFrame(GLDevice& device, ShowState& show, float showTime, float frame
 
 void skipFrame(GLDevice& device, ShowState& show, float showTime, float frameDelta, bool keepReflections) {
     ShowObjects& objects = show.objects;
-    if (!objects.framePerspectiveSet) {
-        loadFramePerspective();
-        objects.framePerspectiveSet = true;
-    }
+    setFirstFramePerspective(objects);
     skipGlassScene(device, objects.glass, show.sync, showTime, frameDelta, keepReflections);
-
-    loadFramePerspective();
-    splatDrops(objects.ripple, *objects.scroller);
-    stepRipple(device, objects.ripple);
+    advanceWater(device, objects);
 
     applyLetterboxViewport(device);
     loadFramePerspective();

@@ -2,6 +2,7 @@
 #include "image/halve_image.h"
 #include "image/jpeg_decoder.h"
 #include "textures/texture_builders.h"
+#include "textures/tight_row_unpacking.h"
 
 #include <cstddef>
 #include <memory>
@@ -46,10 +47,7 @@ GLuint buildPatternCubeMap(JpegDecoder& decoder) {
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
-    // The 2 x 2 level has rows of 2 bytes, which the default 4-byte row alignment would misread.
-    GLint savedAlignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &savedAlignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const TightRowUnpacking tightRows;
     GLint level = 0;
     for (int32_t edge = 2 * width; edge > 0; edge /= 2, ++level) {
         const std::size_t levelFaceBytes = static_cast<std::size_t>(edge) * edge;
@@ -60,6 +58,5 @@ GLuint buildPatternCubeMap(JpegDecoder& decoder) {
         // 6e rows of e bytes become 3e rows of e/2: six faces again, each reduced within itself.
         halveImage(stack.get(), kFaceCount * edge / 2, edge / 2);
     }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, savedAlignment);
     return name;
 }
