@@ -8,6 +8,7 @@ grey=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
+. "$(dirname "$0")/../tools/cli_conventions.sh"
 fail() { echo "FAIL: $*"; status=1; }
 
 out=$("$tool" "$grey" "$work/grey.pnm") || fail "grey picture: exit $?"
@@ -43,15 +44,7 @@ cmp -s "$work/grey.pnm" "$work/piped.pnm" || fail "the image on standard output 
 [ "$(cat "$work/err")" = "Ok" ] || fail "with '-' the result's name belongs on standard error, got '$(cat "$work/err")'"
 
 # Command-line conventions: the exit code, and the one stream the text goes to (the other stays empty).
-while read -r code stream args; do
-  eval "set -- $args"
-  "$tool" "$@" >"$work/out" 2>"$work/err"
-  got=$?
-  [ "$got" -eq "$code" ] || fail "jpeg2pnm $args: exit $got, expected $code"
-  quiet=$([ "$stream" = out ] && echo err || echo out)
-  [ -s "$work/$stream" ] || fail "jpeg2pnm $args: nothing on std$stream"
-  [ ! -s "$work/$quiet" ] || fail "jpeg2pnm $args: unexpected std$quiet: $(cat "$work/$quiet")"
-done <<CASES
+check_cli_conventions jpeg2pnm "$tool" <<CASES
 0 out --help
 0 out -h
 0 out --version
@@ -61,6 +54,5 @@ done <<CASES
 2 err "$grey" "$work/x.pnm" extra
 1 err "$work/missing.jpg" "$work/x.pnm"
 CASES
-"$tool" --version | grep -Eq '^jpeg2pnm [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version is not 'jpeg2pnm X.Y.Z'"
 
 exit $status

@@ -7,6 +7,7 @@ xm2wav=$1
 module=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../tools/cli_conventions.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 
 printf 'not a module at all' >"$work/bad.xm"
@@ -43,15 +44,7 @@ if command -v sox >/dev/null 2>&1; then
 fi
 
 # Command-line conventions: the exit code, and the one stream the text goes to (the other stays empty).
-while read -r code stream args; do
-  eval "set -- $args"
-  "$xm2wav" "$@" >"$work/out" 2>"$work/err"
-  got=$?
-  [ "$got" -eq "$code" ] || fail "xm2wav $args: exit $got, expected $code"
-  quiet=$([ "$stream" = out ] && echo err || echo out)
-  [ -s "$work/$stream" ] || fail "xm2wav $args: nothing on std$stream"
-  [ ! -s "$work/$quiet" ] || fail "xm2wav $args: unexpected std$quiet: $(cat "$work/$quiet")"
-done <<CASES
+check_cli_conventions xm2wav "$xm2wav" <<CASES
 0 out --help
 0 out -h
 0 out --version
@@ -63,5 +56,4 @@ done <<CASES
 2 err --info "$module" -
 1 err "$work/missing.xm" "$work/x.wav"
 CASES
-"$xm2wav" --version | grep -Eq '^xm2wav [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version is not 'xm2wav X.Y.Z'"
 echo "xm2wav command line: ok"
