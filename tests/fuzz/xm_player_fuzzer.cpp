@@ -30,6 +30,18 @@ public:
 
 constexpr int kChunksPerSecond = (kOutputSampleRate + kChunkFrames - 1) / kChunkFrames;
 
+// A second of a real song is at most about a hundred ticks (255 BPM). A damaged header can ask
+// for a tempo of thousands of BPM, ticks a few frames long, and a second of that is thousands of
+// ticks on every channel: a hundred times the work of a song's second for no new code reached.
+// Playing stops after the chunk in which this many ticks were played.
+constexpr int kMaxTicksPerInput = 256;
+
+class TickCounter final : public TickObserver {
+public:
+    void tickPlayed(const ModulePlayer&, int, bool) override { ++ticks; }
+    int ticks = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -40,10 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SilentStream stream;
     std::unique_ptr<ModulePlayer> player = createPlayer(stream);
     player->module = module.get();
+    TickCounter counter;
+    player->tickObserver = &counter;
     startSequencer(*player);
     float* mix = player->mixBuffer.get();
     std::int16_t out[2 * kChunkFrames];
-    for (int k = 0; k < kChunksPerSecond; ++k) {
+    for (int k = 0; k < kChunksPerSecond && counter.ticks < kMaxTicksPerInput; ++k) {
         std::fill(mix, mix + 2 * kChunkFrames, 0.0f);
         renderChunk(*player, mix, kChunkFrames, k % kChunkCount);
         convertTo16Bit(mix, out, 2 * kChunkFrames);
