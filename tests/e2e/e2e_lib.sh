@@ -22,6 +22,7 @@ e2e_log="$e2e_tmp/program.log"
 e2e_xvfb_pid=""
 e2e_program_pid=""
 e2e_uses_wine=""
+e2e_show=""           # the show's window, once e2e_start_show found it
 
 # Window names as bash patterns, matched with case: the dialog's and the show's differ only in it.
 readonly e2e_dialog_title='velqorn bbq 2010'
@@ -159,6 +160,17 @@ e2e_click_start() {
     dialog="$(e2e_wait_window "$e2e_dialog_title" 90)" || e2e_fail "the configuration dialog did not appear"
     sleep 0.5  # let the dialog finish drawing before it is clicked
     e2e_click "$dialog" "${e2e_start_button[@]}"
+}
+
+# From the dialog to a show that draws: clicks Start, waits for the show's window and then for its
+# title to report a frame rate above zero; the window is left in e2e_show. Fails the test otherwise.
+# e2e_start_show [seconds for the window] [seconds for the first frame rate]
+e2e_start_show() {
+    local appear="${1:-90}" frames="${2:-60}"
+    e2e_click_start
+    e2e_show="$(e2e_wait_window "$e2e_show_title" "$appear")" || e2e_fail "the show's window did not open"
+    e2e_wait_window 'Velqorn BBQ 2010 \[[1-9]* fps\]' "$frames" >/dev/null ||
+        e2e_fail "the title never reported frames: '$(xdotool getwindowname "$e2e_show" 2>/dev/null)'"
 }
 
 e2e_close_window() {

@@ -22,9 +22,8 @@ trap 'e2e_cleanup; private_pulse_stop' EXIT
 private_pulse_start
 e2e_start_display 640x480
 e2e_launch "$program"
-e2e_click_start
-show="$(e2e_wait_window "$e2e_show_title" "$appear_seconds")" || e2e_fail "the show's window did not open"
-e2e_wait_window 'Velqorn BBQ 2010 \[[1-9]* fps\]' 60 >/dev/null || e2e_fail "the title never reported frames"
+e2e_start_show "$appear_seconds"
+show="$e2e_show"
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$e2e_program_pid/stat"; }
 

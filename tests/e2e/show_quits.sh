@@ -23,10 +23,8 @@ readonly exit_seconds=30
 
 e2e_start_display 1280x720
 e2e_launch "$program" "${runner[@]}"
-e2e_click_start
-show="$(e2e_wait_window "$e2e_show_title" "$appear_seconds")" || e2e_fail "the show's window did not open"
-e2e_wait_window 'Velqorn BBQ 2010 \[[1-9]* fps\]' "$frames_seconds" >/dev/null ||
-    e2e_fail "the title never reported frames: '$(xdotool getwindowname "$show" 2>/dev/null)'"
+e2e_start_show "$appear_seconds" "$frames_seconds"
+show="$e2e_show"
 
 case "$request" in
     escape)
