@@ -6,8 +6,13 @@
 #                   44.1 kHz, and a sound track that follows xm2wav's render of the same span
 #   identical       two captures of the same 2 seconds are the same bytes
 #   run             ./run --seconds 2 with no display writes a playable velqorn-bbq.mp4
+#   aligned-FORMAT  the sound track of a .mp4, .mkv or .webm decodes to xm2wav's render of the same
+#                   span at offset 0, to within 2 samples: the first sample goes with the first picture
 #   bad-options     each bad command line ends with a one-line error and its exit code
+#   no-gl           with no EGL to draw with, a video or a still ends with a one-line error and 1
 #   interrupt       Ctrl-C ends with 130 and a complete file of the frames drawn so far
+#   interrupt-stills  Ctrl-C before the last still ends with 130: stills drawn are kept, the rest
+#                   are not written
 set -uo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 
@@ -41,6 +46,18 @@ check_playable() {  # check_playable <file>: ffmpeg decodes every frame of it wi
     [ -z "$errors" ] || e2e_fail "$1 decodes with errors: $errors"
 }
 
+python=""
+find_numpy_python() {  # sets python to the first that has numpy; skips the test when none has
+    local candidate
+    for candidate in /usr/bin/python3 python3; do
+        if "$candidate" -c 'import numpy' 2>/dev/null; then
+            python="$candidate"
+            return
+        fi
+    done
+    e2e_skip "numpy is not installed"
+}
+
 scenario_video() {
     local start=10 seconds=3
     "$capture" --size "${size_w}x${size_h}" --fps "$fps" --start "$start" --seconds "$seconds" show.mp4 \
@@ -58,13 +75,20 @@ scenario_video() {
     # The sound track against the player's own render of the song up to the capture's end.
     ffmpeg -v error -i show.mp4 -map a:0 -f s16le -ac 2 -ar 44100 sound.raw || e2e_fail "cannot decode the sound"
     "$xm2wav" --seconds $((start + seconds)) "$module" reference.wav >/dev/null || e2e_fail "xm2wav failed"
-    local python=python3 candidate
-    for candidate in /usr/bin/python3 python3; do
-        if "$candidate" -c 'import numpy' 2>/dev/null; then python="$candidate"; break; fi
-    done
-    "$python" -c 'import numpy' 2>/dev/null || e2e_skip "numpy is not installed"
+    find_numpy_python
     "$python" "$e2e_dir/correlate_audio.py" sound.raw reference.wav --threshold 0.99 --window 0.25 \
         --slack 0.05 --anchor 1.0 --min-windows 8 || e2e_fail "the sound track does not follow the song"
+}
+
+scenario_aligned() {  # scenario_aligned <extension>
+    local start=10 seconds=3 file="show.$1"
+    find_numpy_python
+    "$capture" --size "${size_w}x${size_h}" --fps "$fps" --start "$start" --seconds "$seconds" "$file" \
+        >"$e2e_log" 2>&1 || e2e_fail "the capture failed"
+    ffmpeg -v error -i "$file" -map a:0 -f s16le -ac 2 -ar 44100 sound.raw || e2e_fail "cannot decode the sound"
+    "$xm2wav" --seconds $((start + seconds + 1)) "$module" reference.wav >/dev/null || e2e_fail "xm2wav failed"
+    "$python" "$e2e_dir/sound_offset.py" sound.raw reference.wav --start "$start" --tolerance 2 \
+        || e2e_fail "the sound track of the $1 is not where its pictures are"
 }
 
 scenario_identical() {
@@ -135,22 +159,59 @@ scenario_bad_options() {
     grep -q "velqorn-capture" out.txt || e2e_fail "--version did not name the tool"
 }
 
-scenario_interrupt() {
-    "$capture" --size "${size_w}x${size_h}" --fps "$fps" --seconds 60 cut.mp4 >"$e2e_log" 2>&1 &
+scenario_no_gl() {
+    # No EGL vendor to load: the capture cannot draw at all. Nothing is written, and a script that
+    # runs it must see the failure.
+    local cases=("a.mp4" "--still 5:a.png")
+    local arguments code lines
+    for arguments in "${cases[@]}"; do
+        # shellcheck disable=SC2086
+        __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent __EGL_VENDOR_LIBRARY_DIRS=/nonexistent \
+            "$capture" --size "${size_w}x${size_h}" $arguments >out.txt 2>err.txt
+        code=$?
+        [ "$code" -eq 1 ] || e2e_fail "'$arguments' with no EGL ended with $code, expected 1: $(cat err.txt)"
+        lines="$(wc -l <err.txt)"
+        [ "$lines" -eq 1 ] || e2e_fail "'$arguments' with no EGL wrote $lines lines of error, expected one: $(cat err.txt)"
+    done
+    ls a.* .a.* >/dev/null 2>&1 && e2e_fail "a capture that could not draw left a file behind"
+    return 0
+}
+
+interrupted_code=""
+interrupt_capture() {  # interrupt_capture <ready> <arguments...>: Ctrl-C once `ready` succeeds; sets interrupted_code
+    local ready="$1"
+    shift
+    "$capture" --size "${size_w}x${size_h}" "$@" >"$e2e_log" 2>&1 &
     e2e_program_pid=$!
-    # Until some frames are drawn: the progress line counts them.
     local waited=0
-    until grep -q "frames" "$e2e_log" 2>/dev/null; do
+    until eval "$ready"; do
         sleep 1
         waited=$((waited + 1))
         [ "$waited" -lt 120 ] || e2e_fail "no progress after 120 s"
     done
-    sleep 2
+    sleep 1
     kill -INT "$e2e_program_pid"
-    local code=0
-    wait "$e2e_program_pid" || code=$?
+    interrupted_code=0
+    wait "$e2e_program_pid" || interrupted_code=$?
     e2e_program_pid=""
-    expect_value "exit code after Ctrl-C" "$code" 130
+}
+
+scenario_interrupt_stills() {
+    # Frames that are not kept are stepped quickly, but the late still is 14400 of them away: Ctrl-C
+    # comes a second after the first still is written, long before it.
+    interrupt_capture "[ -e early.png ]" --fps 120 --still 0:early.png --still 120:late.png
+    expect_value "exit code after Ctrl-C" "$interrupted_code" 130
+    grep -q "interrupted" "$e2e_log" || e2e_fail "the capture did not say it was interrupted"
+    [ -e early.png ] || e2e_fail "the still drawn before Ctrl-C was not kept"
+    [ -e late.png ] && e2e_fail "a still that was never drawn was written"
+    ls .early.png* .late.png* >/dev/null 2>&1 && e2e_fail "a partial still was left behind"
+    return 0
+}
+
+scenario_interrupt() {
+    # Until some frames are drawn: the progress line counts them.
+    interrupt_capture "grep -q frames '$e2e_log' 2>/dev/null" --fps "$fps" --seconds 60 cut.mp4
+    expect_value "exit code after Ctrl-C" "$interrupted_code" 130
     grep -q "Interrupted" "$e2e_log" || e2e_fail "the capture did not say it was interrupted"
     [ -e cut.mp4 ] || e2e_fail "no file after Ctrl-C"
     ls .cut.mp4* >/dev/null 2>&1 && e2e_fail "the partial file was left behind"
@@ -164,8 +225,11 @@ case "$scenario" in
     video) scenario_video ;;
     identical) scenario_identical ;;
     run) scenario_run ;;
+    aligned-mp4 | aligned-mkv | aligned-webm) scenario_aligned "${scenario#aligned-}" ;;
     bad-options) scenario_bad_options ;;
+    no-gl) scenario_no_gl ;;
     interrupt) scenario_interrupt ;;
+    interrupt-stills) scenario_interrupt_stills ;;
     *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
 echo "PASS: capture $scenario"

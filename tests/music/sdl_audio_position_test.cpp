@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -149,6 +151,86 @@ TEST(SdlUnderruns, CountedWhenTheDeviceStartsAChunkThePumpHasNotRewritten) {
         run(3 * kChunkCount, true);
         EXPECT_EQ(underruns, c.underruns) << c.what;
         stream.close();
+    }
+}
+
+// A clock of one tick per byte of sound, moved by hand.
+std::uint64_t fakeTicks = 0;
+std::uint64_t fakeNow() { return fakeTicks; }
+constexpr StreamClock kFakeClock{&fakeNow, static_cast<std::uint64_t>(kOutputSampleRate) * kBytesPerFrame};
+
+// The stream opened on SDL's silent driver and never started, so only the test asks it for sound,
+// on the fake clock. Each frame of the ring names itself: its left sample is its index and its
+// right sample the complement, so a block copied out shows where in the ring it came from, and
+// whether it starts on a whole frame.
+class DeviceOnAFakeClock {
+public:
+    static constexpr std::uint32_t kRingFrames = kRingBytes / kBytesPerFrame;
+
+    DeviceOnAFakeClock() {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        opened = stream.open();
+        block = stream.deviceBlockBytes();
+        if (!opened) return;
+        for (std::uint32_t frame = 0; frame < kRingFrames; ++frame) {
+            stream.buffer[2 * frame] = static_cast<std::int16_t>(frame);
+            stream.buffer[2 * frame + 1] = static_cast<std::int16_t>(~frame);
+        }
+        fakeTicks = 0;
+    }
+    ~DeviceOnAFakeClock() { stream.close(); }
+
+    // The device asks for one block at the clock's time; the ring frame each of its frames came
+    // from, or kRingFrames for a frame cut in two.
+    std::vector<std::uint32_t> request() {
+        std::vector<std::int16_t> out(block / 2);
+        stream.fill(reinterpret_cast<std::uint8_t*>(out.data()), static_cast<int>(block));
+        std::vector<std::uint32_t> frames;
+        for (std::size_t n = 0; n < out.size(); n += 2) {
+            const auto left = static_cast<std::uint16_t>(out[n]);
+            const auto right = static_cast<std::uint16_t>(out[n + 1]);
+            frames.push_back(static_cast<std::uint16_t>(~left) == right ? left : kRingFrames);
+        }
+        return frames;
+    }
+
+    SdlAudioStream stream{kFakeClock};
+    std::uint32_t block = 0;
+    bool opened = false;
+};
+
+// The sound server goes quiet and comes back: the device takes up the ring where the show's
+// clock ran on to, on a whole frame, so what is heard is what is shown, and the show's clock does
+// not jump back. A late request within the limit is no stall and goes on where the last ended.
+TEST(SdlStreamOnAFakeClock, AfterAStallTheDeviceResumesWhereTheClockIs) {
+    constexpr std::uint64_t block = 4 * kChunkFrames * kBytesPerFrame;  // as the stream asks SDL for
+    const struct {
+        const char* what;
+        std::uint64_t gapPastLimit;  // real time from the last request beyond the stall limit, in bytes
+        std::uint64_t skipBlocks;    // of the ring the device passes over
+    } cases[] = {
+        {"a request as late as the limit", 0, 0},
+        {"a stall of ten blocks and half a frame", 10 * block + 2, 10},
+    };
+    for (const auto& c : cases) {
+        DeviceOnAFakeClock device;
+        ASSERT_TRUE(device.opened) << "SDL's dummy audio driver did not open";
+        ASSERT_EQ(device.block, block);
+        // More than a ring on time: the stall limit is the working device's.
+        std::uint64_t handedOut = 0;
+        for (; handedOut < 2 * std::uint64_t{kRingBytes}; handedOut += block) {
+            fakeTicks = handedOut;
+            device.request();
+        }
+        fakeTicks += kStallBytes + c.gapPastLimit;
+        const std::uint32_t heardBefore = device.stream.playPositionBytes();
+        const std::vector<std::uint32_t> frames = device.request();
+        const std::uint32_t heardAfter = device.stream.playPositionBytes();
+        EXPECT_GE(heardAfter, heardBefore) << c.what << ": the show's clock went back";
+        const std::uint64_t first = (handedOut + c.skipBlocks * block) / kBytesPerFrame;
+        std::vector<std::uint32_t> expected;
+        for (std::uint64_t n = 0; n < frames.size(); ++n) expected.push_back((first + n) % device.kRingFrames);
+        EXPECT_EQ(frames, expected) << c.what;
     }
 }
 

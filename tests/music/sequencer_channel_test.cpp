@@ -136,6 +136,9 @@ TEST(NoteStart, HowANewNoteReachesTheVoice) {
          {32, 32, 0, 0, 32, 32}},
         {"a tone portamento down to B-3 stops on it", note(kB3, 1, xm::kTonePorta, 0x0A),
          {c4, c4 + 40, b3, b3, b3, b3}, {0, 0, 0, 0, 0, 0}},
+        // F1 is a speed of 16: 64 per step, and the column and 300 step it twice a tick.
+        {"the volume column's tone portamento speed is 16 times its digit", note(kE4, 1, xm::kTonePorta, 0x00, 0xF1),
+         {c4, c4 - 128, e4, e4, e4, e4}, {0, 0, 0, 0, 0, 0}},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -26,14 +26,27 @@ struct Codecs {
     const char* muxer;
     int soundRate;
     std::int64_t soundBitRate;
+    bool dropPriming;  // see keepsPacket
 };
 
 Codecs codecsFor(VideoFormat format) {
     switch (format) {
-        case VideoFormat::WebM: return {AV_CODEC_ID_VP9, AV_CODEC_ID_OPUS, "webm", kOpusRate, kOpusBitRate};
-        case VideoFormat::Matroska: return {AV_CODEC_ID_H264, AV_CODEC_ID_AAC, "matroska", kSoundRate, kAacBitRate};
-        default: return {AV_CODEC_ID_H264, AV_CODEC_ID_AAC, "mp4", kSoundRate, kAacBitRate};
+        case VideoFormat::WebM: return {AV_CODEC_ID_VP9, AV_CODEC_ID_OPUS, "webm", kOpusRate, kOpusBitRate, false};
+        case VideoFormat::Matroska:
+            return {AV_CODEC_ID_H264, AV_CODEC_ID_AAC, "matroska", kSoundRate, kAacBitRate, true};
+        default: return {AV_CODEC_ID_H264, AV_CODEC_ID_AAC, "mp4", kSoundRate, kAacBitRate, false};
     }
+}
+
+// The AAC encoder puts 1024 samples of priming before the first sample it was given: its first
+// packet ends at time 0 and decodes to near silence. An MP4 tells the player to skip it (an edit
+// list), and WebM's Opus carries its own delay, but a Matroska file written by this FFmpeg has no
+// such mark for AAC: players and decoders play the priming, and the sound comes 1024 samples after
+// its pictures. There the packets that end by time 0 are left out; the first one decoded is then
+// the sound of the first picture. Decoded without a predecessor, its first 10 ms come out silent
+// and then fade in: the price of a track that starts on time.
+bool keepsPacket(const AVPacket& packet, bool dropPriming) {
+    return !dropPriming || packet.pts == AV_NOPTS_VALUE || packet.pts + packet.duration > 0;
 }
 
 std::string describe(int code) {
@@ -52,6 +65,7 @@ struct VideoWriter::Streams {
     AVStream* audioStream = nullptr;
     SwsContext* scaler = nullptr;
     SwrContext* resampler = nullptr;
+    bool dropPriming = false;
     AVAudioFifo* fifo = nullptr;
     AVFrame* picture = nullptr;
     AVFrame* sound = nullptr;
@@ -148,6 +162,9 @@ bool VideoWriter::open(const std::string& path, VideoFormat format, int width, i
     avcodec_parameters_from_context(s.audioStream->codecpar, s.audio);
     s.videoStream->time_base = s.video->time_base;
     s.audioStream->time_base = s.audio->time_base;
+    s.dropPriming = codecs.dropPriming;
+    // Without its priming the track has no delay for the muxer to declare.
+    if (s.dropPriming) s.audioStream->codecpar->initial_padding = 0;
 
     AVChannelLayout stereo{};
     av_channel_layout_default(&stereo, kChannels);
@@ -178,12 +195,17 @@ bool VideoWriter::open(const std::string& path, VideoFormat format, int width, i
 namespace {
 
 // Sends one frame (or, with none, the end) and writes every packet the encoder has ready.
-int encode(AVFormatContext* format, AVCodecContext* codec, AVStream* stream, AVFrame* frame, AVPacket* packet) {
+int encode(AVFormatContext* format, AVCodecContext* codec, AVStream* stream, AVFrame* frame, AVPacket* packet,
+           bool dropPriming = false) {
     int code = avcodec_send_frame(codec, frame);
     while (code >= 0) {
         code = avcodec_receive_packet(codec, packet);
         if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return 0;
         if (code < 0) return code;
+        if (!keepsPacket(*packet, dropPriming)) {
+            av_packet_unref(packet);
+            continue;
+        }
         av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
         packet->stream_index = stream->index;
         code = av_interleaved_write_frame(format, packet);
@@ -243,7 +265,7 @@ int VideoWriter::encodeQueuedSound(bool last) {
         av_audio_fifo_read(s.fifo, reinterpret_cast<void**>(s.sound->data), samples);
         s.sound->pts = s.soundWritten;
         s.soundWritten += s.sound->nb_samples;
-        if ((code = encode(s.format, s.audio, s.audioStream, s.sound, s.packet)) < 0) return code;
+        if ((code = encode(s.format, s.audio, s.audioStream, s.sound, s.packet, s.dropPriming)) < 0) return code;
     }
     return 0;
 }
@@ -264,7 +286,7 @@ bool VideoWriter::finish() {
     if (code < 0) return fail("cannot encode the sound", code);
     if ((code = encode(s.format, s.video, s.videoStream, nullptr, s.packet)) < 0)
         return fail("cannot encode the pictures", code);
-    if ((code = encode(s.format, s.audio, s.audioStream, nullptr, s.packet)) < 0)
+    if ((code = encode(s.format, s.audio, s.audioStream, nullptr, s.packet, s.dropPriming)) < 0)
         return fail("cannot encode the sound", code);
     if ((code = av_write_trailer(s.format)) < 0) return fail("cannot finish the file", code);
     s.fileOpen = false;

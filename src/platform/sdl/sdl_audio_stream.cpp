@@ -37,14 +37,19 @@ namespace {
 // machine that a single chunk (23 ms) does not. The ring still holds 16 of them ahead.
 constexpr int kDeviceBlockFrames = 4 * kChunkFrames;
 
-// Bytes of output in `ticks` of the performance counter, without overflow for any time.
-std::uint64_t bytesInTicks(std::uint64_t ticks) {
-    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+}  // namespace
+
+SdlAudioStream::SdlAudioStream()
+    : SdlAudioStream(StreamClock{&SDL_GetPerformanceCounter, SDL_GetPerformanceFrequency()}) {}
+
+SdlAudioStream::SdlAudioStream(StreamClock clock) : clock_(clock) {}
+
+// Bytes of output in `ticks` of the clock, without overflow for any time.
+std::uint64_t SdlAudioStream::bytesInTicks(std::uint64_t ticks) const {
+    const std::uint64_t frequency = clock_.ticksPerSecond;
     constexpr std::uint64_t kBytesPerSecond = static_cast<std::uint64_t>(kOutputSampleRate) * kBytesPerFrame;
     return ticks / frequency * kBytesPerSecond + ticks % frequency * kBytesPerSecond / frequency;
 }
-
-}  // namespace
 
 bool SdlAudioStream::open() {
     allocateRing();
@@ -79,7 +84,7 @@ void SdlAudioStream::fill(std::uint8_t* out, int length) {
     const auto* ring = reinterpret_cast<const std::uint8_t*>(buffer);
     // The callback is the only writer of the cursor, so it may read it back relaxed.
     std::uint64_t total = handedOut_.load(std::memory_order_relaxed);
-    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const std::uint64_t now = clock_.now();
     // A device SDL has lost (its server gone) is still called back, on a timer of SDL's own that
     // runs late on a busy machine: from then on the clock goes by real time alone.
     if (SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) deviceLost_.store(true, std::memory_order_relaxed);
@@ -148,8 +153,7 @@ std::uint32_t SdlAudioStream::playPositionBytes() {
         if (sequence_.load(std::memory_order_relaxed) == before) break;
     }
     if (total == 0) return 0;  // the device has not asked for anything yet
-    const std::uint64_t heard =
-        heardBytes(total, blockBytes_, bytesInTicks(SDL_GetPerformanceCounter() - at), stallLimit(total));
+    const std::uint64_t heard = heardBytes(total, blockBytes_, bytesInTicks(clock_.now() - at), stallLimit(total));
     showCounters().heardBytes.store(heard, std::memory_order_relaxed);
     // A 32-bit count wraps after a whole number of rings, as the waveOut position does.
     return static_cast<std::uint32_t>(heard);

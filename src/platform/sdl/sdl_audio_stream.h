@@ -5,10 +5,19 @@
 #include <atomic>
 #include <cstdint>
 
+// The clock the stream times its device by: SDL's performance counter, or a test's own.
+struct StreamClock {
+    std::uint64_t (*now)();
+    std::uint64_t ticksPerSecond;
+};
+
 // The output ring on an SDL audio device. SDL pulls sound through a callback; the callback copies
 // from the ring at its cursor and wraps, so the ring loops for ever as a waveOut buffer does.
 class SdlAudioStream final : public AudioStream {
 public:
+    SdlAudioStream();  // on the performance counter
+    explicit SdlAudioStream(StreamClock clock);
+
     bool open() override;
     bool start() override;
     std::uint32_t playPositionBytes() override;
@@ -18,12 +27,18 @@ public:
     // Bytes the device asks for in one callback, as it was opened.
     std::uint32_t deviceBlockBytes() const { return blockBytes_; }
 
+    // One request of the device: `length` bytes from the ring at the cursor, which moves on by
+    // them, and first by the time the clock ran on alone if the device stalled. SDL's callback
+    // calls it; a test plays the device through it on a clock of its own.
+    void fill(std::uint8_t* out, int length);
+
 private:
     static void callback(void* self, std::uint8_t* out, int length);
-    void fill(std::uint8_t* out, int length);
     void countRequest(std::uint64_t from, std::uint32_t length);
     std::uint64_t stallLimit(std::uint64_t handedOut) const;
+    std::uint64_t bytesInTicks(std::uint64_t ticks) const;
 
+    StreamClock clock_;
     std::uint32_t device_ = 0;      // SDL_AudioDeviceID
     std::uint32_t blockBytes_ = 0;  // bytes per callback, as the device was opened
 
