@@ -1,12 +1,12 @@
 #include "music/sequencer_row.h"
 
+#include "music/channel_voice.h"
 #include "music/effects.h"
 #include "music/envelopes.h"
 #include "music/mixer.h"
 #include "music/module.h"
-#include "music/module_player.h"
 #include "music/periods.h"
-#include "music/sequencer.h"
+#include "music/player_state.h"
 
 #include <algorithm>
 
