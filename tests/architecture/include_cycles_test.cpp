@@ -86,20 +86,19 @@ struct Cycle {
     std::vector<std::string> includes;  // the includes that close it, in order round the cycle
 };
 
-// One cycle for each group of units that include each other, the shortest through its first unit.
+// The shortest cycle through each unit that is on one, each cycle once.
 std::vector<Cycle> includeCycles(const std::vector<SourceFile>& files) {
     const Edges edges = unitEdges(files);
     std::vector<Cycle> cycles;
-    std::set<std::string> reported;
     for (const auto& [unit, out] : edges) {
-        if (reported.contains(unit)) continue;
         std::vector<std::string> includes = shortestCycleThrough(edges, unit);
         if (includes.empty()) continue;
         Cycle cycle{{}, std::move(includes)};
         for (const std::string& include : cycle.includes)
             cycle.units.insert(unitOf(include.substr(0, include.find(' '))));
-        reported.insert(cycle.units.begin(), cycle.units.end());
-        cycles.push_back(std::move(cycle));
+        const bool seen =
+            std::any_of(cycles.begin(), cycles.end(), [&](const Cycle& other) { return other.units == cycle.units; });
+        if (!seen) cycles.push_back(std::move(cycle));
     }
     return cycles;
 }
@@ -129,6 +128,7 @@ const std::vector<std::set<std::string>> kKnownCycles = {
     {"app/compose_frame", "app/main_loop"},
     {"app/main_loop", "app/show_setup"},
     {"fx/ripple", "fx/text_scroller", "fx/vector_font"},
+    {"fx/text_scroller", "fx/vector_font"},
 };
 
 TEST(IncludeCycles, NoUnitUnderSrcReachesItselfThroughItsIncludes) {
@@ -170,6 +170,9 @@ TEST(IncludeCycles, FindsTheUnitsThatIncludeEachOther) {
         {"three units in a ring, beside a unit outside it",
          {{"m/a.cpp", {"m/b.h"}}, {"m/b.h", {"m/c.h"}}, {"m/c.cpp", {"m/a.h", "m/d.h"}}, {"m/d.h", {}}},
          {{"m/a", "m/b", "m/c"}}},
+        {"a ring with a shorter cycle inside it",
+         {{"m/a.cpp", {"m/c.h"}}, {"m/b.cpp", {"m/a.h", "m/c.h"}}, {"m/c.cpp", {"m/b.h"}}},
+         {{"m/a", "m/b", "m/c"}, {"m/b", "m/c"}}},
         {"two libraries with units of the same names", {{"m/a.cpp", {"n/a.h"}}, {"n/a.cpp", {"m/a.h"}}}, {}},
     };
     for (const Case& c : cases) {
