@@ -4,8 +4,7 @@
 #include "app/main_loop.h"
 #include "app/music_sync.h"
 #include "app/show_music.h"
-#include "music/audio_stream.h"
-#include "music/module.h"
+#include "music/music.h"
 #include "render/gl_device.h"
 
 #include <algorithm>

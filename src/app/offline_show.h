@@ -3,8 +3,7 @@
 // F frames per second shows the moment sample round(i * 44100 / F) of the song is heard; the song
 // is rendered chunk by chunk as the audio thread renders it, and the live show's clock, music
 // synchronisation and frame composition run on that position.
-#include "music/offline_render.h"
-#include "music/position_snapshot.h"
+#include "music/music.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,20 +2,12 @@
 
 #include "app/platform.h"
 #include "embedded/data.h"
-#include "music/audio_stream.h"
-#include "music/audio_thread.h"
-#include "music/byte_cursor.h"
-#include "music/module.h"
-#include "music/module_player.h"
-#include "music/xm_loader.h"
+#include "music/music.h"
 
 ShowMusic::ShowMusic() = default;
 ShowMusic::~ShowMusic() = default;
 
-bool loadShowSong(Module& module) {
-    ByteCursor song(embedded::music_xm.bytes, embedded::music_xm.size);
-    return loadModule(song, module);
-}
+bool loadShowSong(Module& module) { return loadSong(embedded::music_xm.bytes, embedded::music_xm.size, module); }
 
 bool startShowMusic(Platform& platform, ShowMusic& music) {
     music.module = std::make_unique<Module>();  // its channels start all zero

@@ -5,12 +5,17 @@
 #include "embedded/data.h"
 #include "fx/random_source.h"
 #include "fx/text_scroller.h"
+#include "image/jpeg_decoder.h"
+
+#include <memory>
 
 void setUpShow(GLDevice& device, ShowState& show, int renderWidth, int renderHeight) {
     ShowObjects& objects = show.objects;
     objects.scroller = createTextScroller(device);
     createRipple(device, objects.ripple);
-    createGlassScene(device, objects.glass, show.sync, renderWidth, renderHeight);
+    // Decodes the scene's two pictures, too big for the stack; not needed once they are textures.
+    const auto pictures = std::make_unique<JpegDecoder>();
+    createGlassScene(device, objects.glass, show.sync, renderWidth, renderHeight, *pictures);
     objects.distortionProgram = createShaderProgram(device, embedded::shaders_fullscreen_quad_vert.text(),
                                                     embedded::shaders_distortion_frag.text());
     RuntimeRandom random;

@@ -131,7 +131,8 @@ RenderTarget createRenderTarget(int width, int height) {
     return target;
 }
 
-GlassScene& createGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, int renderWidth, int renderHeight) {
+GlassScene& createGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, int renderWidth, int renderHeight,
+                             JpegDecoder& decoder) {
     scene.target = createRenderTarget(renderWidth, renderHeight);
     scene.cubeMapSize = cubeMapSizeFor(renderWidth);
     createLampCubeMaps(scene);
@@ -143,8 +144,8 @@ GlassScene& createGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cue
     }
     scene.cubeList = buildCubeList();
 
-    scene.patternCubeMap = buildPatternCubeMap();
-    scene.emissionTexture = buildEmissionTexture();
+    scene.patternCubeMap = buildPatternCubeMap(decoder);
+    scene.emissionTexture = buildEmissionTexture(decoder);
     scene.noiseTexture = createNoiseTexture();
 
     createGlassProgram(device, scene);

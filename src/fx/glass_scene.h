@@ -5,6 +5,7 @@
 #include "render/shader_program.h"
 
 class GLDevice;
+class JpegDecoder;
 
 // A framebuffer drawing into a colour texture, with a depth buffer of its own.
 struct RenderTarget {
@@ -68,11 +69,12 @@ int cubeMapSizeFor(int renderWidth);
 // A target of exactly width x height; leaves its framebuffer bound.
 RenderTarget createRenderTarget(int width, int height);
 
-// Builds the scene for a render target of renderWidth x renderHeight and clears the pulses.
-// Needs a current context with the extension entry points loaded. Draws the noise texture's
-// values from the runtime's rand(). A uniform the programs do not expose is named on standard
-// output; the scene is built all the same.
-GlassScene& createGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, int renderWidth, int renderHeight);
+// Builds the scene for a render target of renderWidth x renderHeight and clears the pulses; its
+// two pictures are decoded with `decoder`. Needs a current context with the extension entry points loaded. Draws the
+// noise texture's values from the runtime's rand(). A uniform the programs do not expose is named on standard output;
+// the scene is built all the same.
+GlassScene& createGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, int renderWidth, int renderHeight,
+                             JpegDecoder& decoder);
 
 // One frame of the scene into its target: the camera of the current scene, the lamps' cube maps,
 // the lamps with their mirror images and glows, then the pulses fade by frameDelta. Draws under

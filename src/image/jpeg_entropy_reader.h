@@ -1,5 +1,6 @@
 #pragma once
-// The bit reader of the entropy-coded data and Huffman decoding through the direct tables.
+// The bit reader of the entropy-coded data and Huffman decoding through the direct tables, all of
+// it defined here for the scan (jpeg_scan.cpp) to compile into its loop.
 //
 // Plain data bytes (and stuffed 0xFF 0x00 pairs) are taken several at a time into a 64-bit
 // reservoir. Any other byte (a marker, or the end of the data) is taken one at a time and only
@@ -20,15 +21,71 @@ struct BitState {
     int32_t remaining;
 };
 
+// The bytes after 0xFF that the entropy-coded data may hold.
+namespace entropy_bytes {
+inline constexpr uint8_t kMarkerPrefix = 0xFF;
+inline constexpr uint8_t kStuffedZero = 0x00;
+inline constexpr uint8_t kEndOfImage = 0xD9;
+inline constexpr uint8_t kFirstRestart = 0xD0;
+inline constexpr uint8_t kLastRestart = 0xD7;
+}  // namespace entropy_bytes
+
 // Takes bytes one at a time until `n` bits are buffered (markers, EOI, the end of the data).
-BitState refillExact(BitState bits, int32_t n, JpegResult& status);
+// One byte as the data stream defines it: 0xFF 0x00 is one data byte 0xFF; EOI ends the data
+// and 1-bits follow from there on; a restart marker goes into the reservoir whole so that the
+// restart check can read it; anything else after 0xFF is a syntax error.
+// Defined in the header, so that it is compiled with the scan's loop: compiled apart, the loop
+// runs about 2% more instructions.
+inline BitState refillExact(BitState bits, int32_t n, JpegResult& status) {
+    auto shiftIn = [&bits](uint8_t byte) {
+        bits.buffer |= uint64_t{byte} << (56 - bits.count);  // only called with fewer than 16 bits
+        bits.count += 8;
+    };
+    auto take = [&bits] {
+        --bits.remaining;
+        return *bits.pos++;
+    };
+    auto fail = [&status] {
+        if (status == JpegResult::Ok) status = JpegResult::SyntaxError;
+    };
+    while (bits.count < n) {
+        if (bits.remaining <= 0) {
+            shiftIn(0xFF);
+            continue;
+        }
+        const uint8_t b = take();
+        shiftIn(b);
+        if (b != entropy_bytes::kMarkerPrefix) continue;
+        if (bits.remaining <= 0) {
+            fail();
+            continue;
+        }
+        const uint8_t m = take();
+        if (m == entropy_bytes::kStuffedZero) continue;
+        if (m == entropy_bytes::kEndOfImage) {
+            bits.remaining = 0;
+        } else if (m >= entropy_bytes::kFirstRestart && m <= entropy_bytes::kLastRestart) {
+            shiftIn(m);
+        } else {
+            fail();
+        }
+    }
+    return bits;
+}
 
 // Most codes are short. Their entries, one per kShortCodeBits-bit prefix, fit a table small
 // enough to stay in the first-level cache; a prefix that starts no short code reads 0 there and
 // the full 16-bit table decides.
 constexpr int32_t kShortCodeBits = 9;
 constexpr int32_t kShortCodeEntries = 1 << kShortCodeBits;
-void shortCodeTable(const HuffEntry* table, HuffEntry* shortCodes);
+// Built at the start of every scan.
+inline void shortCodeTable(const HuffEntry* table, HuffEntry* shortCodes) {
+    constexpr int32_t kSpan = 1 << (16 - kShortCodeBits);
+    for (int32_t prefix = 0; prefix < kShortCodeEntries; ++prefix) {
+        const HuffEntry e = table[prefix * kSpan];
+        shortCodes[prefix] = e.length <= kShortCodeBits ? e : HuffEntry{0, 0};
+    }
+}
 
 // A short code together with its value bits, when both fit the prefix (for size 1..15).
 // `bits` comes first: the next lookup waits for it, and in the low byte it is read without a shift.
@@ -37,7 +94,18 @@ struct ShortValue {
     uint8_t step;   // AC: run of zeros plus one, how far the coefficient position moves
     int16_t value;  // the coefficient, EXTEND applied
 };
-void shortValueTable(const HuffEntry* shortCodes, ShortValue* shortValues);
+inline void shortValueTable(const HuffEntry* shortCodes, ShortValue* shortValues) {
+    for (int32_t prefix = 0; prefix < kShortCodeEntries; ++prefix) {
+        const HuffEntry e = shortCodes[prefix];
+        const int32_t size = e.symbol & 15;
+        shortValues[prefix] = ShortValue{0, 0, 0};
+        if (e.length == 0 || size == 0 || e.length + size > kShortCodeBits) continue;
+        const int32_t v = (prefix >> (kShortCodeBits - e.length - size)) & ((1 << size) - 1);
+        const int32_t value = v < (1 << (size - 1)) ? v - (1 << size) + 1 : v;
+        shortValues[prefix] = ShortValue{static_cast<uint8_t>(e.length + size),
+                                         static_cast<uint8_t>((e.symbol >> 4) + 1), static_cast<int16_t>(value)};
+    }
+}
 
 class EntropyReader {
 public:

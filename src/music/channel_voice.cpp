@@ -1,10 +1,11 @@
+#include "music/channel_voice.h"
+
 #include "music/channel.h"
 #include "music/mixer.h"
 #include "music/module.h"
-#include "music/module_player.h"
 #include "music/periods.h"
+#include "music/player_state.h"
 #include "music/sample.h"
-#include "music/sequencer.h"
 
 #include <algorithm>
 #include <cmath>

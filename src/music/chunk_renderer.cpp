@@ -2,7 +2,7 @@
 
 #include "music/mixer.h"
 #include "music/module.h"
-#include "music/module_player.h"
+#include "music/player_state.h"
 #include "music/sequencer.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "music/module.h"
 #include "music/periods.h"
 #include "music/waveforms.h"
+#include "music/xm_effects.h"
 
 #include <algorithm>
 #include <limits>
@@ -125,10 +126,10 @@ void vibratoSlideTick(ChannelTick& t) {
 
 void extraFinePortaRow(ChannelTick& t) {
     Channel& c = t.channel;
-    if (t.paramHigh() == 1) {
+    if (t.paramHigh() == xm_effect::kExtraFinePortaUp) {
         keepIfSet(c.extraFinePortaUpMemory, t.paramLow());
         c.period -= c.extraFinePortaUpMemory;
-    } else if (t.paramHigh() == 2) {
+    } else if (t.paramHigh() == xm_effect::kExtraFinePortaDown) {
         keepIfSet(c.extraFinePortaDownMemory, t.paramLow());
         c.period += c.extraFinePortaDownMemory;
     }

@@ -1,6 +1,9 @@
 #include "music/effects.h"
 
 #include "music/module.h"
+#include "music/xm_effects.h"
+
+#include <array>
 
 namespace {
 
@@ -9,9 +12,7 @@ struct EffectHandlers {
     TickHandler tick;  // on every effect tick
 };
 
-constexpr int kEffectCount = 36;  // 0-9 and A-Z
-constexpr int kExtendedCount = 16;
-
+using namespace xm_effect;
 using namespace pitch_effects;
 using namespace volume_effects;
 using namespace panning_effects;
@@ -21,65 +22,60 @@ using namespace song_effects;
 void extendedRow(ChannelTick& t);
 void extendedTick(ChannelTick& t);
 
-// By effect number; null where the effect does nothing on that kind of tick.
-static constexpr EffectHandlers kEffects[kEffectCount] = {
-    /* 0 */ {nullptr, arpeggioTick},
-    /* 1 */ {portaUpRow, portaUpTick},
-    /* 2 */ {portaDownRow, portaDownTick},
-    /* 3 */ {tonePortaRow, tonePortaTick},
-    /* 4 */ {vibratoRow, vibratoTick},
-    /* 5 */ {tonePortaSlideRow, tonePortaSlideTick},
-    /* 6 */ {vibratoSlideRow, vibratoSlideTick},
-    /* 7 */ {tremoloRow, tremoloTick},
-    /* 8 */ {setPanningRow, nullptr},
-    /* 9 */ {sampleOffsetRow, nullptr},
-    /* A */ {volumeSlideRow, volumeSlideTick},
-    /* B */ {positionJumpRow, nullptr},
-    /* C */ {setVolumeRow, nullptr},
-    /* D */ {patternBreakRow, nullptr},
-    /* E */ {extendedRow, extendedTick},
-    /* F */ {speedRow, nullptr},
-    /* G */ {globalVolumeRow, nullptr},
-    /* H */ {globalVolumeSlideRow, globalVolumeSlideTick},
-    /* I */ {nullptr, nullptr},
-    /* J */ {nullptr, nullptr},
-    /* K */ {nullptr, nullptr},  // key-off is taken with the note, before the envelopes
-    /* L */ {envelopePositionRow, nullptr},
-    /* M */ {nullptr, nullptr},
-    /* N */ {nullptr, nullptr},
-    /* O */ {nullptr, nullptr},
-    /* P */ {panningSlideRow, panningSlideTick},
-    /* Q */ {nullptr, nullptr},
-    /* R */ {retriggerRow, retriggerTick},
-    /* S */ {nullptr, nullptr},
-    /* T */ {tremorRow, tremorTick},
-    /* U */ {nullptr, nullptr},
-    /* V */ {nullptr, nullptr},
-    /* W */ {nullptr, nullptr},
-    /* X */ {extraFinePortaRow, nullptr},
-    /* Y */ {nullptr, nullptr},
-    /* Z */ {nullptr, nullptr},
-};
+using EffectTable = std::array<EffectHandlers, kEffectNumberCount>;
+using ExtendedTable = std::array<EffectHandlers, kExtendedCommandCount>;
+
+// By effect number; null where the effect does nothing on that kind of tick, and for the numbers
+// the player does not know. Key-off (Kxx) is taken with the note, before the envelopes.
+constexpr EffectTable effectTable() {
+    EffectTable t{};
+    t[kArpeggio] = {nullptr, arpeggioTick};
+    t[kPortaUp] = {portaUpRow, portaUpTick};
+    t[kPortaDown] = {portaDownRow, portaDownTick};
+    t[kTonePorta] = {tonePortaRow, tonePortaTick};
+    t[kVibrato] = {vibratoRow, vibratoTick};
+    t[kTonePortaVolumeSlide] = {tonePortaSlideRow, tonePortaSlideTick};
+    t[kVibratoVolumeSlide] = {vibratoSlideRow, vibratoSlideTick};
+    t[kTremolo] = {tremoloRow, tremoloTick};
+    t[kSetPanning] = {setPanningRow, nullptr};
+    t[kSampleOffset] = {sampleOffsetRow, nullptr};
+    t[kVolumeSlide] = {volumeSlideRow, volumeSlideTick};
+    t[kPositionJump] = {positionJumpRow, nullptr};
+    t[kSetVolume] = {setVolumeRow, nullptr};
+    t[kPatternBreak] = {patternBreakRow, nullptr};
+    t[kExtended] = {extendedRow, extendedTick};
+    t[kSetSpeed] = {speedRow, nullptr};
+    t[kSetGlobalVolume] = {globalVolumeRow, nullptr};
+    t[kGlobalVolumeSlide] = {globalVolumeSlideRow, globalVolumeSlideTick};
+    t[kEnvelopePosition] = {envelopePositionRow, nullptr};
+    t[kPanningSlide] = {panningSlideRow, panningSlideTick};
+    t[kRetrigger] = {retriggerRow, retriggerTick};
+    t[kTremor] = {tremorRow, tremorTick};
+    t[kExtraFinePorta] = {extraFinePortaRow, nullptr};
+    return t;
+}
 
 // Exy by x.
-static constexpr EffectHandlers kExtendedEffects[kExtendedCount] = {
-    /* E0 */ {nullptr, nullptr},
-    /* E1 */ {finePortaUpRow, nullptr},
-    /* E2 */ {finePortaDownRow, nullptr},
-    /* E3 */ {nullptr, nullptr},
-    /* E4 */ {vibratoWaveformRow, nullptr},
-    /* E5 */ {finetuneRow, nullptr},
-    /* E6 */ {patternLoopRow, nullptr},
-    /* E7 */ {tremoloWaveformRow, nullptr},
-    /* E8 */ {coarsePanningRow, nullptr},
-    /* E9 */ {nullptr, noteRetriggerTick},
-    /* EA */ {fineVolumeUpRow, nullptr},
-    /* EB */ {fineVolumeDownRow, nullptr},
-    /* EC */ {nullptr, noteCutTick},
-    /* ED */ {noteDelayRow, noteDelayTick},
-    /* EE */ {patternDelayRow, nullptr},
-    /* EF */ {nullptr, nullptr},
-};
+constexpr ExtendedTable extendedTable() {
+    ExtendedTable t{};
+    t[kFinePortaUp] = {finePortaUpRow, nullptr};
+    t[kFinePortaDown] = {finePortaDownRow, nullptr};
+    t[kVibratoWaveform] = {vibratoWaveformRow, nullptr};
+    t[kSetFinetune] = {finetuneRow, nullptr};
+    t[kPatternLoop] = {patternLoopRow, nullptr};
+    t[kTremoloWaveform] = {tremoloWaveformRow, nullptr};
+    t[kCoarsePanning] = {coarsePanningRow, nullptr};
+    t[kRetriggerNote] = {nullptr, noteRetriggerTick};
+    t[kFineVolumeSlideUp] = {fineVolumeUpRow, nullptr};
+    t[kFineVolumeSlideDown] = {fineVolumeDownRow, nullptr};
+    t[kNoteCut] = {nullptr, noteCutTick};
+    t[kNoteDelay] = {noteDelayRow, noteDelayTick};
+    t[kPatternDelay] = {patternDelayRow, nullptr};
+    return t;
+}
+
+constexpr EffectTable kEffects = effectTable();
+constexpr ExtendedTable kExtendedEffects = extendedTable();
 
 void run(TickHandler handler, ChannelTick& t) {
     if (handler != nullptr) handler(t);
@@ -94,9 +90,9 @@ std::uint8_t ChannelTick::paramHigh() const { return cell.param >> 4; }
 std::uint8_t ChannelTick::paramLow() const { return cell.param & 0x0F; }
 
 void effectRowTick(ChannelTick& t) {
-    if (t.cell.effect < kEffectCount) run(kEffects[t.cell.effect].row, t);
+    if (t.cell.effect < kEffectNumberCount) run(kEffects[t.cell.effect].row, t);
 }
 
 void effectTick(ChannelTick& t) {
-    if (t.cell.effect < kEffectCount) run(kEffects[t.cell.effect].tick, t);
+    if (t.cell.effect < kEffectNumberCount) run(kEffects[t.cell.effect].tick, t);
 }

@@ -71,71 +71,99 @@ void finishRampPass(Voice& voice, const Gains& g, int& rampFrames, int frames) {
     }
 }
 
+// One stretch of a voice's frames that nothing interrupts: it ends at a loop boundary, at the end
+// of the volume ramp, or with the frames asked for.
+struct Pass {
+    int frames;
+    bool backward;      // a ping-pong voice on its way back
+    bool atBoundary;    // the pass ends where the position leaves the region
+    int rampFrames;     // frames left of the volume ramp; 0 = steady volumes
+    bool rampEndsPass;  // the pass ends with the ramp
+};
+
+// False when the voice has nothing to play: past the end of a sample without loop, or outside a
+// loop that cannot bring it back.
+bool enterRegion(Voice& voice, std::int64_t& position, const Sample& sample) {
+    if (!isOutsideRegion(sample, position)) return true;
+    if (sample.loopKind == kLoopNone || !wrapVoicePosition(voice, position, sample)) return false;
+    // Only a loop that cannot bring the position back leaves it outside; such a voice is not played.
+    return !isOutsideRegion(sample, position);
+}
+
+// How far the voice plays from `position` before the next event, at most `remaining` frames.
+Pass planPass(const Mixer& mixer, Voice& voice, std::int64_t& position, const Sample& sample, int remaining) {
+    Pass pass{remaining, voice.direction == kBackward, false, 0, false};
+    const std::uint32_t end = sample.playableEnd();
+    std::int64_t distance =
+        pass.backward ? position - makePosition(sample.loopStart, 0) : makePosition(end, 0) - position;
+    if (distance < 0) {
+        wrapVoicePosition(voice, position, sample);
+        pass.backward = voice.direction == kBackward;
+        distance = 0;
+    }
+    const std::uint64_t toBoundary =
+        framesToBoundary(static_cast<std::uint64_t>(distance), static_cast<std::uint64_t>(voice.step), pass.backward);
+    if (toBoundary < static_cast<std::uint64_t>(remaining)) {
+        pass.frames = static_cast<int>(toBoundary);
+        pass.atBoundary = true;
+    }
+
+    pass.rampFrames = setUpRamp(mixer, voice);
+    if (pass.rampFrames > 0) {
+        voice.rampFramesLeft = pass.rampFrames;
+        if (pass.rampFrames < pass.frames) {
+            pass.frames = pass.rampFrames;
+            pass.atBoundary = false;
+            pass.rampEndsPass = true;
+        }
+    }
+    return pass;
+}
+
+bool isSilent(const Voice& voice, const Pass& pass) {
+    return pass.rampFrames == 0 && voice.currentLeft == 0 && voice.currentRight == 0;
+}
+
+// A silent pass is moved over, not rendered. The move uses the step without its lowest 16 bits.
+void skipSilentPass(Voice& voice, std::int64_t& position, const Sample& sample, const Pass& pass) {
+    const std::int64_t coarseStep = (voice.step >> 16) * (std::int64_t{pass.frames} << 16);
+    position += pass.backward ? -coarseStep : coarseStep;
+    if (pass.atBoundary) wrapVoicePosition(voice, position, sample);
+}
+
+void renderPass(Voice& voice, const Sample& sample, float* out, std::int64_t& position, Pass& pass) {
+    const std::int64_t step = pass.backward ? -voice.step : voice.step;
+    Gains g{static_cast<float>(voice.currentLeft) / kFullScaleVolume,
+            static_cast<float>(voice.currentRight) / kFullScaleVolume, voice.rampDeltaLeft, voice.rampDeltaRight};
+    if (pass.rampFrames > 0) {
+        mixRampFrames(sample.data, out, pass.frames, position, step, g);
+        finishRampPass(voice, g, pass.rampFrames, pass.frames);
+    } else {
+        mixSteadyFrames(sample.data, out, pass.frames, position, step, g);
+    }
+}
+
+// After a loop boundary the voice plays on if its loop brings it back, after the end of a ramp at
+// its steady volume; otherwise the frames asked for are done.
+bool playsOn(Voice& voice, std::int64_t& position, const Sample& sample, const Pass& pass) {
+    if (pass.atBoundary) return wrapVoicePosition(voice, position, sample);
+    return pass.rampEndsPass;
+}
+
 void mixVoice(const Mixer& mixer, Voice& voice, float* out, int frames) {
     const Sample& sample = *voice.sample;
     std::int64_t position = voice.position;
     int remaining = frames;
-    while (remaining > 0) {
-        int n = remaining;
-        const std::uint32_t end = sample.playableEnd();
-        if (isOutsideRegion(sample, position)) {
-            if (sample.loopKind == kLoopNone || !wrapVoicePosition(voice, position, sample)) break;
-            // Only a loop that cannot bring the position back leaves it outside; such a voice is not played.
-            if (isOutsideRegion(sample, position)) break;
-        }
-
-        bool backward = voice.direction == kBackward;
-        std::int64_t distance =
-            backward ? position - makePosition(sample.loopStart, 0) : makePosition(end, 0) - position;
-        if (distance < 0) {
-            wrapVoicePosition(voice, position, sample);
-            backward = voice.direction == kBackward;
-            distance = 0;
-        }
-        const std::uint64_t toBoundary =
-            framesToBoundary(static_cast<std::uint64_t>(distance), static_cast<std::uint64_t>(voice.step), backward);
-        bool atBoundary = false;
-        if (toBoundary < static_cast<std::uint64_t>(remaining)) {
-            n = static_cast<int>(toBoundary);
-            atBoundary = true;
-        }
-
-        int rampFrames = setUpRamp(mixer, voice);
-        bool rampEndsPass = false;
-        if (rampFrames > 0) {
-            voice.rampFramesLeft = rampFrames;
-            if (rampFrames < n) {
-                n = rampFrames;
-                atBoundary = false;
-                rampEndsPass = true;
-            }
-        }
-        const std::int64_t step = backward ? -voice.step : voice.step;
-
-        if (rampFrames == 0 && voice.currentLeft == 0 && voice.currentRight == 0) {
-            // Silent: moved on, not rendered. The move uses the step without its lowest 16 bits.
-            const std::int64_t coarseStep = (voice.step >> 16) * (std::int64_t{n} << 16);
-            position += backward ? -coarseStep : coarseStep;
-            if (atBoundary) wrapVoicePosition(voice, position, sample);
+    while (remaining > 0 && enterRegion(voice, position, sample)) {
+        Pass pass = planPass(mixer, voice, position, sample, remaining);
+        if (isSilent(voice, pass)) {
+            skipSilentPass(voice, position, sample, pass);
             break;
         }
-
-        Gains g{static_cast<float>(voice.currentLeft) / kFullScaleVolume,
-                static_cast<float>(voice.currentRight) / kFullScaleVolume, voice.rampDeltaLeft, voice.rampDeltaRight};
-        if (rampFrames > 0) {
-            mixRampFrames(sample.data, out, n, position, step, g);
-            finishRampPass(voice, g, rampFrames, n);
-        } else {
-            mixSteadyFrames(sample.data, out, n, position, step, g);
-        }
-        out += 2 * n;
-        remaining -= n;
-
-        if (atBoundary) {
-            if (!wrapVoicePosition(voice, position, sample)) break;
-        } else if (!rampEndsPass) {
-            break;
-        }
+        renderPass(voice, sample, out, position, pass);
+        out += 2 * pass.frames;
+        remaining -= pass.frames;
+        if (!playsOn(voice, position, sample, pass)) break;
     }
     voice.position = position;
 }

@@ -1,11 +1,10 @@
 #pragma once
+#include "music/sample_position.h"
+
 #include <cstdint>
 
 struct Sample;
 
-// Sample positions and steps: 32.32 fixed point, the high half the signed whole-sample index.
-inline constexpr int kFractionBits = 32;
-inline constexpr std::int64_t kOneSample = std::int64_t{1} << kFractionBits;
 inline constexpr std::int64_t kInitialVoiceStep = kOneSample - 1;  // until the first frequency update
 
 inline constexpr int kVoiceCount = 256;         // voices the mixer holds

@@ -9,7 +9,7 @@
 // can work on four frames at once. The loops over the frames of a block are marked not to be
 // unrolled: kept as loops, they are vectorised whole (one vector operation per step), while
 // unrolled early they are pieced together less well and run about a third slower.
-#include "music/mixer.h"
+#include "music/sample_position.h"
 
 #include <bit>
 #include <cstdint>

@@ -8,6 +8,10 @@
 #include <algorithm>
 
 namespace {
+// The player the audio thread plays. Written only by createPlayer, on the main thread, before the
+// thread starts (the thread's start orders the write before the thread's read); read by the audio
+// thread's entry through currentPlayer(). It is not cleared when the player is released: the
+// thread has stopped by then, and the next createPlayer overwrites it.
 ModulePlayer* gCurrentPlayer = nullptr;
 
 void renderIntoRing(ModulePlayer& player, std::int32_t chunkIndex) {

@@ -2,8 +2,6 @@
 #include <cstdint>
 
 struct ModulePlayer;
-struct Channel;
-struct Sample;
 
 // The sequencer's part of the start of playback: playback fields to their start values,
 // samplesPerTick from the default tempo, voice c assigned to channel c.
@@ -15,6 +13,3 @@ void playTick(ModulePlayer& player);
 
 // Stores the tempo and the frames per tick it gives at the mixer's sample rate.
 void setBpm(ModulePlayer& player, int bpm);
-
-// Turns the channel's update flags of this tick into changes of its voice.
-void applyChannelToVoice(ModulePlayer& player, Channel& channel, Sample& sample);

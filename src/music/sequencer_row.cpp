@@ -1,21 +1,17 @@
 #include "music/sequencer_row.h"
 
+#include "music/channel_voice.h"
 #include "music/effects.h"
 #include "music/envelopes.h"
 #include "music/mixer.h"
 #include "music/module.h"
-#include "music/module_player.h"
 #include "music/periods.h"
-#include "music/sequencer.h"
+#include "music/player_state.h"
+#include "music/xm_effects.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr std::uint8_t kTonePortaEffect = 0x03;
-constexpr std::uint8_t kTonePortaSlideEffect = 0x05;
-constexpr std::uint8_t kTremoloEffect = 0x07;
-constexpr std::uint8_t kKeyOffEffect = 0x14;  // Kxx
 
 constexpr std::int32_t kFullFadeout = 65536;
 constexpr std::int32_t kEnvelopeFullVolume = 64;
@@ -51,7 +47,7 @@ void processRowChannel(ModulePlayer& player, int index, bool& positionJumpSeen) 
     Module& m = *player.module;
     Channel& c = m.channels[index];
     const PatternCell& cell = cellAt(m, m.orderIndex, m.row, index);
-    const bool tonePorta = cell.effect == kTonePortaEffect || cell.effect == kTonePortaSlideEffect;
+    const bool tonePorta = cell.effect == xm_effect::kTonePorta || cell.effect == xm_effect::kTonePortaVolumeSlide;
     const bool newNote = isNote(cell.note);
 
     if (cell.instrument != 0 && !tonePorta) c.instrumentIndex = static_cast<std::uint8_t>(cell.instrument - 1);
@@ -67,7 +63,7 @@ void processRowChannel(ModulePlayer& player, int index, bool& positionJumpSeen) 
     t.positionJumpSeen = &positionJumpSeen;
 
     // The last tremolo offset stays in the volume once the tremolo stops.
-    if (c.lastEffect == kTremoloEffect && cell.effect != kTremoloEffect) c.volume += c.volumeOffset;
+    if (c.lastEffect == xm_effect::kTremolo && cell.effect != xm_effect::kTremolo) c.volume += c.volumeOffset;
     c.lastEffect = cell.effect;
     c.volumeOffset = 0;
     c.flags = 0;
@@ -83,7 +79,7 @@ void processRowChannel(ModulePlayer& player, int index, bool& positionJumpSeen) 
 
     if (cell.instrument != 0) resetChannelForInstrument(c, s);
     if (cell.volume != 0) volumeColumnRowTick(t);
-    if (cell.note == kKeyOffNote || cell.effect == kKeyOffEffect) c.keyOff = 1;
+    if (cell.note == kKeyOffNote || cell.effect == xm_effect::kKeyOffEffect) c.keyOff = 1;
     stepChannelEnvelopes(c, t.instrument, true);
     stepFadeout(c, t.instrument);
     effectRowTick(t);

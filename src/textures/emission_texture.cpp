@@ -4,13 +4,6 @@
 
 #include <cstdio>
 
-JpegDecoder& showJpegDecoder() {
-    static JpegDecoder decoder;
-    return decoder;
-}
-
-GLuint buildEmissionTexture() { return buildEmissionTexture(showJpegDecoder()); }
-
 GLuint buildEmissionTexture(JpegDecoder& decoder) {
     const embedded::Blob& picture = embedded::images_emission_jpg;
     decoder.decode(picture.bytes, static_cast<int32_t>(picture.size));

@@ -24,8 +24,6 @@ void mirrorIntoFace(const uint8_t* picture, int32_t width, int32_t height, uint8
 
 }  // namespace
 
-GLuint buildPatternCubeMap() { return buildPatternCubeMap(showJpegDecoder()); }
-
 GLuint buildPatternCubeMap(JpegDecoder& decoder) {
     const embedded::Blob& picture = embedded::images_symcubemap_jpg;
     decoder.decode(picture.bytes, static_cast<int32_t>(picture.size));

@@ -6,15 +6,12 @@
 
 class JpegDecoder;
 
-// The one decoder the program keeps; the two pictures are decoded with it.
-JpegDecoder& showJpegDecoder();
+// Both decode their picture with the decoder they are handed, which the caller owns.
 
 // The lamp's glow on the floor: a 256 x 256 alpha texture, one level, linear, clamped.
 // Reports a GL error as "fail: %x \n" on standard output and returns the name either way.
-GLuint buildEmissionTexture();
 GLuint buildEmissionTexture(JpegDecoder& decoder);
 
 // The glass pattern: an alpha cube map whose six identical 256 x 256 faces are the 128-pixel-wide
 // picture followed by its mirror image, mipmapped down to 1 x 1.
-GLuint buildPatternCubeMap();
 GLuint buildPatternCubeMap(JpegDecoder& decoder);

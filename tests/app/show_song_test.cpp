@@ -6,6 +6,7 @@
 #include "music/byte_cursor.h"
 #include "music/module.h"
 #include "music/sample.h"
+#include "music/xm_effects.h"
 #include "music/xm_loader.h"
 
 #include <gtest/gtest.h>
@@ -79,19 +80,13 @@ TEST_F(ShowSong, InstrumentsHaveOneEightBitSampleAndOnePingPong) {
     EXPECT_EQ(loops[kLoopPingPong], 1);
 }
 
-constexpr std::uint8_t kArpeggio = 0x0;
-constexpr std::uint8_t kPortaDown = 0x2;
-constexpr std::uint8_t kTonePorta = 0x3;
-constexpr std::uint8_t kExtended = 0xE;
-constexpr std::uint8_t kNoteCut = 0xC;
-constexpr std::uint8_t kMultiRetrigger = 27;  // R
-
 bool allowedEffect(const PatternCell& c) {
+    using namespace xm_effect;
     switch (c.effect) {
         case kArpeggio:
         case kPortaDown:
         case kTonePorta:
-        case kMultiRetrigger: return true;
+        case kRetrigger: return true;
         case kExtended: return (c.param >> 4) == kNoteCut;
         default: return false;
     }

@@ -1,5 +1,6 @@
 #include "fx/glass_scene.h"
 #include "fx/glass_camera.h"
+#include "image/jpeg_decoder.h"
 #include "render/gl.h"
 #include "render/gl_device.h"
 #include "render/gl_entry_points.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,8 @@ protected:
         if (HasFatalFailure()) return;
         for (float& pulse : cues_.lightPulse) pulse = 0.7f;
         testing::internal::CaptureStdout();
-        createGlassScene(device(), scene_, cues_, kTargetWidth, kTargetHeight);
+        const auto pictures = std::make_unique<JpegDecoder>();
+        createGlassScene(device(), scene_, cues_, kTargetWidth, kTargetHeight, *pictures);
         setUpOutput_ = testing::internal::GetCapturedStdout();
         pulsesAfterSetUp_ = cues_;
     }

@@ -4,10 +4,7 @@
 #include "tool_cli.h"
 #include "wav_file.h"
 
-#include "music/byte_cursor.h"
-#include "music/module.h"
-#include "music/offline_render.h"
-#include "music/xm_loader.h"
+#include "music/music.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,8 +58,7 @@ bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
 
 std::unique_ptr<Module> loadSong(const std::vector<std::uint8_t>& bytes) {
     auto module = std::make_unique<Module>();
-    ByteCursor cursor(bytes.data(), bytes.size());
-    if (!loadModule(cursor, *module)) return nullptr;
+    if (!loadSong(bytes.data(), bytes.size(), *module)) return nullptr;
     return module;
 }
 

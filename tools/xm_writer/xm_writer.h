@@ -5,6 +5,8 @@
 // Every field holds the value as it goes into the file (a key-off note is 97, instruments count
 // from 1), so a test can also write values a loader must cope with.
 
+#include "music/xm_effects.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -19,50 +21,8 @@ constexpr std::uint8_t noteNumber(int octave, int semitone) {
     return static_cast<std::uint8_t>(octave * 12 + semitone + 1);
 }
 
-// Effect numbers: 0-9 are effects 0-9, 10-35 the letters A-Z.
-enum Effect : std::uint8_t {
-    kArpeggio = 0x00,              // 0xy
-    kPortaUp = 0x01,               // 1xx
-    kPortaDown = 0x02,             // 2xx
-    kTonePorta = 0x03,             // 3xx
-    kVibrato = 0x04,               // 4xy
-    kTonePortaVolumeSlide = 0x05,  // 5xy
-    kVibratoVolumeSlide = 0x06,    // 6xy
-    kTremolo = 0x07,               // 7xy
-    kSetPanning = 0x08,            // 8xx
-    kSampleOffset = 0x09,          // 9xx
-    kVolumeSlide = 0x0A,           // Axy
-    kPositionJump = 0x0B,          // Bxx
-    kSetVolume = 0x0C,             // Cxx
-    kPatternBreak = 0x0D,          // Dxx
-    kExtended = 0x0E,              // Exy: x picks the command (ExtendedCommand), y its value
-    kSetSpeed = 0x0F,              // Fxx
-    kSetGlobalVolume = 0x10,       // Gxx
-    kGlobalVolumeSlide = 0x11,     // Hxy
-    kKeyOffEffect = 0x14,          // Kxx
-    kEnvelopePosition = 0x15,      // Lxx
-    kPanningSlide = 0x19,          // Pxy
-    kRetrigger = 0x1B,             // Rxy
-    kTremor = 0x1D,                // Txy
-    kExtraFinePorta = 0x21,        // X1y up, X2y down
-};
-
-// The commands of Exy, in its upper nibble.
-enum ExtendedCommand : std::uint8_t {
-    kFinePortaUp = 0x1,          // E1y
-    kFinePortaDown = 0x2,        // E2y
-    kGlissando = 0x3,            // E3y
-    kVibratoWaveform = 0x4,      // E4y
-    kSetFinetune = 0x5,          // E5y
-    kPatternLoop = 0x6,          // E6y
-    kTremoloWaveform = 0x7,      // E7y
-    kRetriggerNote = 0x9,        // E9y
-    kFineVolumeSlideUp = 0xA,    // EAy
-    kFineVolumeSlideDown = 0xB,  // EBy
-    kNoteCut = 0xC,              // ECy
-    kNoteDelay = 0xD,            // EDy
-    kPatternDelay = 0xE,         // EEy
-};
+// The effect numbers, as the player names them: xm::kTonePorta, xm::kNoteDelay and so on.
+using namespace xm_effect;
 
 // The parameter byte of Exy.
 constexpr std::uint8_t extended(ExtendedCommand command, int value) {

@@ -19,5 +19,7 @@ protected:
     ~Dialog() = default;
 };
 
-// The dialog whose window is being created or is open; never cleared.
+// The dialog whose window is being created or is open. Written by Dialog::run on the main thread
+// before the window is created, since WM_CREATE already needs it; read by the window procedure on
+// the same thread; never cleared.
 extern Dialog* activeDialog;
