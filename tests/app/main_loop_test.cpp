@@ -4,10 +4,13 @@
 #include "app/platform.h"
 #include "app/run_program.h"
 #include "music/audio_stream.h"
+#include "music/byte_cursor.h"
 #include "music/module.h"
 #include "music/module_player.h"
 #include "music/thread_service.h"
+#include "music/xm_loader.h"
 #include "render/gl_device.h"
+#include "xm_writer/xm_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +145,25 @@ TEST_F(MainLoopTest, SynchronisesOncePerNewRowAndDrawsAndPresentsEveryFrame) {
     };
     // clang-format on
     EXPECT_EQ(gLog, expected);
+}
+
+// The live loop's own steps, only the drawing stood in for: a row that holds a lamp's note flashes
+// the lamp. The intro's chord instrument on channel 4 at F-4 or above lights lamp 0.
+TEST_F(MainLoopTest, TheLiveLoopsOwnStepsFlashTheLamps) {
+    xm::Module song;
+    song.channelCount = 8;
+    song.orders.assign(1, 0);
+    song.addPattern(4).at(1, 4) = {xm::noteNumber(4, 5), 1, 0, 0, 0};
+    const std::vector<std::uint8_t> bytes = xm::writeModule(song);
+    ByteCursor cursor(bytes.data(), bytes.size());
+    ASSERT_TRUE(loadModule(cursor, *show_.music.module));
+
+    device_.heard = {{0, 0}, {kBytesPerSecond / 10, 1}};
+    device_.hear(device_.heard[0]);
+    FrameSteps steps;
+    steps.compose = logCompose;
+    runMainLoop(device_, show_, steps);
+    EXPECT_FLOAT_EQ(show_.sync.lightPulse[0], 1.3f);
 }
 
 TEST_F(MainLoopTest, QuitRequestedBeforeTheFirstFrameDrawsNothing) {
