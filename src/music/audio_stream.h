@@ -13,8 +13,8 @@ inline constexpr std::uint32_t kRingBytes = kChunkFrames * kChunkCount * kBytesP
 // Bytes of the whole output frames played in `micros`; seconds and the rest apart, so no time overflows.
 constexpr std::uint64_t outputBytesInMicros(std::uint64_t micros) {
     constexpr std::uint64_t kMicrosPerSecond = 1000000;
-    const std::uint64_t frames =
-        micros / kMicrosPerSecond * kOutputSampleRate + micros % kMicrosPerSecond * kOutputSampleRate / kMicrosPerSecond;
+    const std::uint64_t frames = micros / kMicrosPerSecond * kOutputSampleRate +
+                                 micros % kMicrosPerSecond * kOutputSampleRate / kMicrosPerSecond;
     return frames * kBytesPerFrame;
 }
 
