@@ -25,6 +25,7 @@ struct SyncRun {
     std::int64_t laterFrameMs;   // the same from 2 s on
     std::int64_t stallFrameMs;   // the one frame that starts at 2 s takes this long (0: none)
     std::int64_t serverPauseMs;  // the server stops playing this long at 2 s, and so stops asking (0: none)
+    std::int64_t dryMs;          // the writer hands nothing over this long at 2 s; the server plays on (0: none)
     std::int64_t lostAtMs;       // the server goes away (kNever: stays)
     std::int64_t endMs;
     std::int64_t checkFromMs;  // frames from here on are judged
@@ -33,15 +34,16 @@ struct SyncRun {
 
 // clang-format off
 const SyncRun kRuns[] = {
-    {"20 ms of latency, 60 fps",                      20,  16,  16,    0,   0, kNever, 3000, 1000, 1.5, 1.5},
-    {"the default latency, 60 fps",                   93,  16,  16,    0,   0, kNever, 3000, 1000, 1.5, 1.5},
-    {"200 ms of latency, 60 fps",                    200,  16,  16,    0,   0, kNever, 3000, 1000, 1.5, 1.5},
-    {"200 ms of latency, 7 fps",                     200, 143, 143,    0,   0, kNever, 8000, 5000, 3.0, 1.5},
-    {"a 2 s stall of one frame: not thrown ahead",    93,  16,  16, 2000,   0, kNever, 6000, 1000, 1.5, 35.0},
-    {"the server pauses 300 ms: the picture holds",   93,  16,  16,    0, 300, kNever, 4000, 1000, 17.5, 17.5},
-    {"the server goes away: real time runs on",       93,  16,  16,    0,   0,   2000, 4000, 1000, 1.5, 1.5},
-    {"frames slow from 60 to 7 fps",                  93,  16, 143,    0,   0, kNever, 9000, 6500, 3.0, 1.5},
-    {"frames speed up from 7 to 60 fps",              93, 143,  16,    0,   0, kNever, 5000, 3500, 1.5, 3.0},
+    {"20 ms of latency, 60 fps",                            20,  16,  16,    0,   0,   0, kNever, 3000, 1000,  1.5,  1.5},
+    {"the default latency, 60 fps",                         93,  16,  16,    0,   0,   0, kNever, 3000, 1000,  1.5,  1.5},
+    {"200 ms of latency, 60 fps",                          200,  16,  16,    0,   0,   0, kNever, 3000, 1000,  1.5,  1.5},
+    {"200 ms of latency, 7 fps",                           200, 143, 143,    0,   0,   0, kNever, 8000, 5000,  3.0,  1.5},
+    {"a 2 s stall of one frame: not thrown ahead",          93,  16,  16, 2000,   0,   0, kNever, 6000, 1000,  1.5, 35.0},
+    {"the server pauses 300 ms: the picture holds",         93,  16,  16,    0, 300,   0, kNever, 4000, 1000, 17.5, 17.5},
+    {"the server goes away: real time runs on",             93,  16,  16,    0,   0,   0,   2000, 4000, 1000,  1.5,  1.5},
+    {"frames slow from 60 to 7 fps",                        93,  16, 143,    0,   0,   0, kNever, 9000, 6500,  3.0,  1.5},
+    {"frames speed up from 7 to 60 fps",                    93, 143,  16,    0,   0,   0, kNever, 5000, 3500,  1.5,  3.0},
+    {"the writer is 200 ms late: the server plays on dry",  20,  16,  16,    0,   0, 200, kNever, 4000, 1000,  1.5,  1.5},
 };
 // clang-format on
 
@@ -64,18 +66,29 @@ public:
         ServerReading reading;
         reading.connected = run_.lostAtMs == kNever || now < run_.lostAtMs * kMs;
         if (!reading.connected) return reading;
-        const std::uint64_t heard = outputBytesInMicros(static_cast<std::uint64_t>(heardMicros(now)));
-        const std::uint64_t wanted = heard + outputBytesInMicros(static_cast<std::uint64_t>(run_.latencyMs * kMs));
+        const std::uint64_t heard = bytesIn(heardMicros(now));
         reading.timed = true;
-        reading.handedOut = (wanted + kChunkBytes - 1) / kChunkBytes * kChunkBytes;
-        const double exact =
-            static_cast<double>(reading.handedOut - heard) * 1e6 / (kOutputSampleRate * kBytesPerFrame);
+        reading.handedOut = handedOut(now);
+        const double exact = (static_cast<double>(reading.handedOut) - static_cast<double>(heard)) * 1e6 /
+                             (kOutputSampleRate * kBytesPerFrame);
         const double updateError = (now / (100 * kMs)) % 2 == 0 ? 500.0 : -500.0;
-        reading.latencyMicros = static_cast<std::uint64_t>(std::llround(exact + updateError));
+        reading.latencyMicros = std::llround(exact + updateError);
         return reading;
     }
 
 private:
+    static std::uint64_t bytesIn(std::int64_t micros) {
+        return outputBytesInMicros(static_cast<std::uint64_t>(micros));
+    }
+
+    // The latency's worth of whole chunks ahead of what is heard; nothing more while the writer is late.
+    std::uint64_t handedOut(std::int64_t now) const {
+        const std::int64_t dryStart = 2000 * kMs;
+        const std::int64_t asked = now >= dryStart && now < dryStart + run_.dryMs * kMs ? dryStart : now;
+        const std::uint64_t wanted = bytesIn(heardMicros(asked)) + bytesIn(run_.latencyMs * kMs);
+        return (wanted + kChunkBytes - 1) / kChunkBytes * kChunkBytes;
+    }
+
     const SyncRun& run_;
 };
 

@@ -3,10 +3,12 @@
 
 // What the sound server says about the stream at one moment.
 struct ServerReading {
-    bool connected = true;            // the server still answers
-    bool timed = false;               // it has reported the stream's timing at least once
-    std::uint64_t handedOut = 0;      // bytes written to the server since the start
-    std::uint64_t latencyMicros = 0;  // from a byte written now to its being heard, as the server reports it
+    bool connected = true;        // the server still answers
+    bool timed = false;           // it has reported the stream's timing at least once
+    std::uint64_t handedOut = 0;  // bytes written to the server since the start
+    // From a byte written now to its being heard, as the server reports it; below 0 when the server
+    // ran dry and played on past what it was given.
+    std::int64_t latencyMicros = 0;
 };
 
 // Where the listener is, in bytes of output since the start, from the server's readings. The

@@ -151,22 +151,25 @@ ServerReading PulseAudioStream::read() {
     pa_usec_t latency = 0;
     int negative = 0;
     reading.timed = pa_stream_get_latency(stream_, &latency, &negative) == 0;
-    // A negative latency: the server played past what it was given; the listener is at the end of it.
-    reading.latencyMicros = negative != 0 ? 0 : latency;
+    // A negative latency: the server ran dry and played on past what it was given.
+    reading.latencyMicros = negative != 0 ? -static_cast<std::int64_t>(latency) : static_cast<std::int64_t>(latency);
     reading.handedOut = handedOut_;
     return reading;
 }
 
 std::uint32_t PulseAudioStream::playPositionBytes() {
     std::uint64_t heard = 0;
+    std::uint64_t now = 0;
     ServerReading reading;
     {
         LoopLock lock(loop_);
         reading = read();
-        heard = clock_.heardBytes(reading, pa_rtclock_now());
+        now = pa_rtclock_now();
+        heard = clock_.heardBytes(reading, now);
     }
     ShowCounters& counters = showCounters();
     counters.heardBytes.store(heard, std::memory_order_relaxed);
+    counters.heardAtMicros.store(now, std::memory_order_relaxed);
     counters.latencyMicros.store(reading.latencyMicros, std::memory_order_relaxed);
     if (!reading.connected) counters.stalledBytes.store(heard - clock_.lastFromServer(), std::memory_order_relaxed);
     // A 32-bit count wraps after a whole number of rings, as the waveOut position does.
