@@ -21,6 +21,7 @@
 // at each size), so two builds can be compared byte for byte: bench/compare_frames.sh.
 #include "app/compose_frame.h"
 #include "app/offline_show.h"
+#include "app/show_setup.h"
 #include "app/show_state.h"
 #include "fx/text_scroller.h"
 #include "fx/vector_font.h"

@@ -2,6 +2,7 @@
 
 #include "app/show_frame.h"
 #include "app/show_music.h"
+#include "app/show_setup.h"
 #include "app/show_state.h"
 #include "music/music.h"
 #include "render/gl_device.h"

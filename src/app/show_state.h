@@ -3,7 +3,7 @@
 #include "app/render_size.h"
 #include "app/show_clock.h"
 #include "app/show_music.h"
-#include "app/show_setup.h"
+#include "app/show_objects.h"
 #include "app/sync_state.h"
 
 // The show's own state, owned by runProgram (or the capture) for the length of the run.

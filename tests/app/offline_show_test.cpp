@@ -7,6 +7,7 @@
 // look at every one, and say so in the commit.
 #include "app/offline_show.h"
 #include "app/render_size.h"
+#include "app/show_setup.h"
 #include "app/show_state.h"
 #include "platform/egl/egl_gl_device.h"
 #include "png_still.h"

@@ -125,8 +125,6 @@ std::vector<SourceFile> sourcesUnder(const fs::path& root) {
 // (fx/) are being reworked so that they go; each entry is removed with its cycle, and a stale entry
 // fails below so that the list stays true.
 const std::vector<std::set<std::string>> kKnownCycles = {
-    {"app/compose_frame", "app/main_loop"},
-    {"app/main_loop", "app/show_setup"},
     {"fx/ripple", "fx/text_scroller", "fx/vector_font"},
     {"fx/text_scroller", "fx/vector_font"},
 };
