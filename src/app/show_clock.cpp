@@ -9,11 +9,11 @@ int sceneTypeFor(std::int32_t orderChangeCount) { return (orderChangeCount >> 2)
 namespace {
 
 constexpr std::uint64_t kWrapBytes = std::uint64_t{1} << 32;
-constexpr double kSecondsPerByteExact = 1.0 / 176400.0;
+constexpr double kSecondsPerByteExact = 1.0 / kOutputBytesPerSecond;
 
 // The most a count may move across the top of its range between two frames and still be taken
 // for a wrap: a few seconds, far more than a frame ever takes.
-constexpr std::uint64_t kMostWrapStep = 8 * 176400;
+constexpr std::uint64_t kMostWrapStep = 8 * kOutputBytesPerSecond;
 
 // The device's 32-bit count placed after the bytes played before. A count that fell has wrapped
 // only when it went over the top by a plausible step; any other fall (a read that failed and

@@ -1,12 +1,13 @@
 #pragma once
+#include "music/audio_stream.h"
 #include "music/position_snapshot.h"
 
 #include <cstdint>
 
 struct SyncState;
 
-// Seconds per byte of output: 44100 frames per second of 4 bytes.
-inline constexpr float kSecondsPerByte = 1.0f / 176400.0f;
+// Seconds per byte of output.
+inline constexpr float kSecondsPerByte = 1.0f / static_cast<float>(kOutputBytesPerSecond);
 
 // What the main loop remembers from one frame to the next.
 struct ShowClock {

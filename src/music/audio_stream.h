@@ -9,6 +9,8 @@ inline constexpr std::int32_t kChunkFrames = 1024;
 inline constexpr std::int32_t kChunkCount = 64;
 inline constexpr std::int32_t kBytesPerFrame = 4;  // left and right, 16 bits each
 inline constexpr std::uint32_t kRingBytes = kChunkFrames * kChunkCount * kBytesPerFrame;  // 262144
+// One second of output: the unit of every byte position the devices report.
+inline constexpr std::int32_t kOutputBytesPerSecond = kOutputSampleRate * kBytesPerFrame;  // 176400
 
 // Bytes of the whole output frames played in `micros`; seconds and the rest apart, so no time overflows.
 constexpr std::uint64_t outputBytesInMicros(std::uint64_t micros) {

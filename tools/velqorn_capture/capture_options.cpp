@@ -1,5 +1,6 @@
 #include "capture_options.h"
 
+#include "music/music.h"
 #include "tool_cli.h"
 #include "ui/option_lists.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr int kMaxSide = 8192;
 constexpr int kMaxFramesPerSecond = 240;
-constexpr double kSampleRate = 44100.0;
+constexpr double kSampleRate = kOutputSampleRate;
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;

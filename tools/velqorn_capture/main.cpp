@@ -11,6 +11,7 @@
 #include "app/offline_show.h"
 #include "app/render_size.h"
 #include "app/show_state.h"
+#include "music/music.h"
 #include "platform/egl/egl_gl_device.h"
 #include "render/gl_entry_points.h"
 #include "ui/display_settings.h"
@@ -28,7 +29,7 @@
 namespace {
 
 constexpr int kExitInterrupted = 130;
-constexpr std::int64_t kLongestPass = std::int64_t{20} * 60 * 44100;
+constexpr std::int64_t kLongestPass = std::int64_t{20} * 60 * kOutputSampleRate;
 
 std::atomic<bool> interrupted{false};
 

@@ -1,5 +1,7 @@
 #include "video_writer.h"
 
+#include "music/music.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -14,7 +16,7 @@ extern "C" {
 
 namespace {
 
-constexpr int kSoundRate = 44100;
+constexpr int kSoundRate = kOutputSampleRate;
 constexpr int kOpusRate = 48000;  // Opus knows no 44.1 kHz
 constexpr int kChannels = 2;
 constexpr std::int64_t kAacBitRate = 192000;

@@ -47,7 +47,7 @@ SdlAudioStream::SdlAudioStream(StreamClock clock) : clock_(clock) {}
 // Bytes of output in `ticks` of the clock, without overflow for any time.
 std::uint64_t SdlAudioStream::bytesInTicks(std::uint64_t ticks) const {
     const std::uint64_t frequency = clock_.ticksPerSecond;
-    constexpr std::uint64_t kBytesPerSecond = static_cast<std::uint64_t>(kOutputSampleRate) * kBytesPerFrame;
+    constexpr std::uint64_t kBytesPerSecond = kOutputBytesPerSecond;
     return ticks / frequency * kBytesPerSecond + ticks % frequency * kBytesPerSecond / frequency;
 }
 

@@ -60,7 +60,7 @@ private:
 
 // How long a working device may go without asking before the clock runs on without it: a quarter
 // of a second, ten times the time between its requests.
-inline constexpr std::uint64_t kStallBytes = 44100;
+inline constexpr std::uint64_t kStallBytes = kOutputBytesPerSecond / 4;
 
 // Where the listener is, in bytes since start, from the last hand-over of `block` bytes that
 // brought the total to `handedOut`, `elapsedBytes` of real time ago. Never beyond what was handed

@@ -1,4 +1,6 @@
 #pragma once
+#include "music/audio_stream.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -53,11 +55,11 @@ inline void printShowCounters(std::FILE* out, double wallSeconds) {
         "stalled_seconds=%.3f longest_request_gap_ms=%.1f pump_wakeups=%llu late_wakeups=%llu mean_lateness_us=%llu "
         "max_lateness_us=%llu server_latency_ms=%.1f frame_lead_ms=%.1f heard_at_s=%.6f\n",
         static_cast<unsigned long long>(c.framesPresented.load(std::memory_order_relaxed)), wallSeconds,
-        static_cast<double>(c.heardBytes.load(std::memory_order_relaxed)) / 176400.0,
+        static_cast<double>(c.heardBytes.load(std::memory_order_relaxed)) / kOutputBytesPerSecond,
         static_cast<unsigned long long>(c.deviceRequests.load(std::memory_order_relaxed)),
         static_cast<unsigned long long>(c.underruns.load(std::memory_order_relaxed)),
-        static_cast<double>(c.stalledBytes.load(std::memory_order_relaxed)) / 176400.0,
-        static_cast<double>(c.longestRequestGap.load(std::memory_order_relaxed)) / 176.4,
+        static_cast<double>(c.stalledBytes.load(std::memory_order_relaxed)) / kOutputBytesPerSecond,
+        static_cast<double>(c.longestRequestGap.load(std::memory_order_relaxed)) * 1000.0 / kOutputBytesPerSecond,
         static_cast<unsigned long long>(wakeUps),
         static_cast<unsigned long long>(c.wakeUpsLate.load(std::memory_order_relaxed)),
         static_cast<unsigned long long>(wakeUps == 0 ? 0 : lateTotal / wakeUps),

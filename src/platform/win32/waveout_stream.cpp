@@ -9,7 +9,7 @@ WAVEFORMATEX outputFormat() {
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = 2;
     format.nSamplesPerSec = kOutputSampleRate;
-    format.nAvgBytesPerSec = kOutputSampleRate * kBytesPerFrame;  // 176400
+    format.nAvgBytesPerSec = kOutputBytesPerSecond;
     format.nBlockAlign = kBytesPerFrame;
     format.wBitsPerSample = 16;
     format.cbSize = 0;
