@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # The sound server goes away under the running show: the show goes on drawing on the same clock,
 # without sound, and ends with exit code 0 on Escape. The server is a private PulseAudio, killed
-# outright; the show's clock and frame count come from the counters it prints on SIGUSR1.
-# Usage: lost_sound_e2e.sh <program>
+# outright; the show's clock and frame count come from its counters (e2e_show_counters). The
+# Windows build under Wine loses its waveOut device that way.
+# Usage: lost_sound_e2e.sh <program> [runner...]   (runner: wine, with E2E_SHOW_REMOTE set)
 set -uo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 source "$(dirname "$0")/private_pulse.sh"
 
-[ $# -eq 1 ] || { echo "usage: $0 <program>" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 <program> [runner...]" >&2; exit 2; }
 program="$1"
+shift
 
 readonly appear_seconds=90
 readonly silent_seconds=6   # how long the show runs on without its server
 # The clock may fall behind the real time by what it waits before it runs on alone (a quarter
-# second) and a few callbacks' worth more.
+# second) and a few callbacks' (or waveOut steps') worth more.
 readonly most_clock_lag=0.5
 
 [ -e "$program" ] || e2e_skip "no program at $program (build its preset first)"
@@ -21,7 +23,7 @@ readonly most_clock_lag=0.5
 trap 'e2e_cleanup; private_pulse_stop' EXIT
 private_pulse_start
 e2e_start_display 640x480
-e2e_launch "$program"
+e2e_launch "$program" "$@"
 e2e_start_show "$appear_seconds"
 show="$e2e_show"
 

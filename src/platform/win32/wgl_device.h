@@ -31,9 +31,26 @@ public:
     // The device the window procedure works on: the one whose init ran last.
     static Win32GLDevice* processDevice;
 
+    // The display mode asked for in fullscreen; 0 Hz: the display's own rate.
+    struct FullscreenMode {
+        int width = 0, height = 0, colorBits = 0, refreshRate = 0;
+    };
+    // What the mode change asks of the system: with the refresh rate first, and without it
+    // when the system refuses the rate.
+    static DEVMODEA displayModeFor(const FullscreenMode& mode, bool withRate);
+
 private:
-    bool enterFullscreen(int width, int height, int colorBits);
+    bool enterFullscreen();
+    void activated(bool active);
+    void releaseMode();
+    void retakeMode();
+    void waitWhileMinimised();
+    LRESULT answerCounter(WPARAM which);
     bool createWindow(HINSTANCE instance, int clientWidth, int clientHeight, DWORD style, DWORD extendedStyle);
     bool createContext();
     void resized(int width, int height);
+
+    FullscreenMode mode_;
+    bool modeReleased_ = false;  // a fullscreen show that lost the focus gave the desktop its mode back
+    std::int64_t openedAtMs_ = 0;
 };
