@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -91,16 +92,19 @@ TEST(WaveOutClock, FollowsTheDeviceAndRunsOnAloneWhenItStopsOrFails) {
 }
 
 // The clock never goes back, whatever the device reports: steps of any size, late and early,
-// a stall, and a device that jumps back by a step.
-TEST(WaveOutClock, NeverGoesBack) {
+// a stall, and a device that jumps back by a step; nor does it run off ahead of the device.
+TEST(WaveOutClock, NeverGoesBackNorRunsAhead) {
     const std::uint32_t positions[] = {0, 1764, 1764, 5292, 5292, 5292, 7056, 5292, 8820, 8820, 8820, 8820};
     WaveOutClock clock;
     std::uint64_t last = 0;
     std::uint64_t now = 0;
+    std::uint64_t furthest = 0;
     for (std::uint32_t position : positions) {
+        furthest = std::max<std::uint64_t>(furthest, position);
         for (int i = 0; i < 4; ++i, now += 500) {
             const std::uint64_t read = clock.read(true, position, now);
             EXPECT_GE(read, last) << "at " << now;
+            EXPECT_LE(read, furthest + kWaveOutSmoothingBytes) << "at " << now;
             last = read;
         }
     }
