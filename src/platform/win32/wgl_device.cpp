@@ -9,10 +9,6 @@
 
 namespace {
 
-// The size DEVMODE has had since Windows 2000; the display settings call checks it.
-constexpr WORD kDevModeSize = 156;
-static_assert(sizeof(DEVMODEA) == kDevModeSize);
-
 constexpr WORD kPixelFormatDescriptorSize = 40;
 static_assert(sizeof(PIXELFORMATDESCRIPTOR) == kPixelFormatDescriptorSize);
 
@@ -110,30 +106,11 @@ bool Win32GLDevice::init(int width, int height, bool fullscreen, float aspectArg
     return true;
 }
 
-DEVMODEA Win32GLDevice::displayModeFor(const FullscreenMode& mode, bool withRate) {
-    DEVMODEA settings;
-    ZeroMemory(&settings, sizeof settings);
-    settings.dmSize = kDevModeSize;
-    settings.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-    settings.dmPelsWidth = static_cast<DWORD>(mode.width);
-    settings.dmPelsHeight = static_cast<DWORD>(mode.height);
-    settings.dmBitsPerPel = static_cast<DWORD>(mode.colorBits);
-    if (withRate && mode.refreshRate > 0) {
-        settings.dmFields |= DM_DISPLAYFREQUENCY;
-        settings.dmDisplayFrequency = static_cast<DWORD>(mode.refreshRate);
-    }
-    return settings;
-}
-
 // The refresh rate chosen in the dialog first; a display that refuses it gets the size and depth
 // alone and keeps a rate of its own.
 bool Win32GLDevice::enterFullscreen() {
-    for (const bool withRate : {true, false}) {
-        DEVMODEA settings = displayModeFor(mode_, withRate);
-        if (ChangeDisplaySettingsA(&settings, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL) return true;
-        if ((settings.dmFields & DM_DISPLAYFREQUENCY) == 0) break;
-    }
-    return false;
+    return changeDisplayMode(mode_,
+                             [](DEVMODEA& settings) { return ChangeDisplaySettingsA(&settings, CDS_FULLSCREEN); });
 }
 
 // Creates the window hidden, sized so that its client area is clientWidth x clientHeight:

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/win32/display_mode_change.h"
 #include "render/gl_device.h"
 
 #include <windows.h>
@@ -30,14 +31,6 @@ public:
 
     // The device the window procedure works on: the one whose init ran last.
     static Win32GLDevice* processDevice;
-
-    // The display mode asked for in fullscreen; 0 Hz: the display's own rate.
-    struct FullscreenMode {
-        int width = 0, height = 0, colorBits = 0, refreshRate = 0;
-    };
-    // What the mode change asks of the system: with the refresh rate first, and without it
-    // when the system refuses the rate.
-    static DEVMODEA displayModeFor(const FullscreenMode& mode, bool withRate);
 
 private:
     bool enterFullscreen();
