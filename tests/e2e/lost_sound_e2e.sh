@@ -32,7 +32,7 @@ show="$e2e_show"
 if [ -n "$e2e_uses_wine" ]; then
     # Wine's waveOut runs behind real time on a loaded machine while it plays (its server runs
     # dry now and then: that is sound heard late, which the clock follows). What is measured is
-    # the clock once the device is gone: from a second after the kill.
+    # the clock once the device is gone (half a second without a step): from a second after the kill.
     private_pulse_kill
     sleep 1
     before="$(e2e_show_counters)"

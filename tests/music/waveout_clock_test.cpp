@@ -130,14 +130,16 @@ TEST(WaveOutClock, FollowsADeviceOpenedAgainOnceItMoves) {
     EXPECT_FALSE(clock.lost());
     EXPECT_EQ(clock.losses(), 1u);
 
-    clock.read(true, 3000, 12600 + kWaveOutStallBytes + 4);
+    const std::uint64_t stalled = 12600 + kWaveOutStallBytes + 4;
+    clock.read(true, 3000, stalled);
     EXPECT_EQ(clock.losses(), 2u) << "the new device can be lost in its turn";
-    const std::uint64_t at = clock.readAlone(100000);
-    clock.deviceOpened(at, 100000);
-    clock.read(true, 0, 100000 + kWaveOutStartBytes + 4);
+    const std::uint64_t reopened = stalled + 50000;
+    const std::uint64_t at = clock.readAlone(reopened);
+    clock.deviceOpened(at, reopened);
+    clock.read(true, 0, reopened + kWaveOutStartBytes + 4);
     EXPECT_TRUE(clock.alone()) << "a reopened device that never moves is given up";
     EXPECT_EQ(clock.losses(), 2u) << "a device that never played is not lost again";
-    EXPECT_EQ(clock.readAlone(100000 + kWaveOutStartBytes + 8), at + kWaveOutStartBytes + 8);
+    EXPECT_EQ(clock.readAlone(reopened + kWaveOutStartBytes + 8), at + kWaveOutStartBytes + 8);
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 
 // Positions and times in bytes of output: 176400 a second.
 inline constexpr std::uint64_t kWaveOutBytesPerSecond = 176400;
-// How long a started device may report the same position before the clock runs on without it: a
-// quarter of a second, twenty times the steps a working device moves in.
-inline constexpr std::uint64_t kWaveOutStallBytes = kWaveOutBytesPerSecond / 4;
+// How long a started device may report the same position before the clock runs on without it:
+// half a second. A working device moves every 10 ms or so, but Wine's, on a machine loaded far
+// beyond its processors, was seen to stand still for 375 ms while it still played.
+inline constexpr std::uint64_t kWaveOutStallBytes = kWaveOutBytesPerSecond / 2;
 // How long a device just opened may take to start moving.
 inline constexpr std::uint64_t kWaveOutStartBytes = kWaveOutBytesPerSecond;
 // How far the clock moves on by real time between two steps of the device's position. Some
