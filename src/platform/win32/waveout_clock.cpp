@@ -6,6 +6,7 @@ namespace {
 
 constexpr std::uint64_t kBytesPerFrame = 4;
 
+// A step of more than half the 32-bit count is taken for a step back.
 constexpr std::uint32_t kBackwards = 0x80000000u;
 
 std::uint64_t wholeFrames(std::uint64_t bytes) { return bytes - bytes % kBytesPerFrame; }
@@ -33,7 +34,7 @@ std::uint64_t WaveOutClock::read(bool ok, std::uint32_t deviceBytes, std::uint64
         deviceTotal_ += step;
         lastDevice_ = deviceBytes;
         movedAt_ = nowBytes;
-        if (state_ != State::Following) state_ = State::Following;
+        state_ = State::Following;
     }
     const std::uint64_t still = nowBytes - movedAt_;
     switch (state_) {
