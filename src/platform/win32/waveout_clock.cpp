@@ -34,6 +34,7 @@ std::uint64_t WaveOutClock::read(bool ok, std::uint32_t deviceBytes, std::uint64
         deviceTotal_ += step;
         lastDevice_ = deviceBytes;
         movedAt_ = nowBytes;
+        lastStep_ = std::min<std::uint64_t>(step, kWaveOutSmoothingBytes);
         state_ = State::Following;
     }
     const std::uint64_t still = nowBytes - movedAt_;
@@ -43,12 +44,16 @@ std::uint64_t WaveOutClock::read(bool ok, std::uint32_t deviceBytes, std::uint64
             return settle(deviceBase_);  // the show waits for its sound to start
         case State::Rejoining:
             if (still > kWaveOutStartBytes) break;
-            return readAlone(nowBytes);  // the new device has not moved yet
+            return settle(deviceBase_);  // the new device has not moved yet
         case State::Following: {
-            const std::uint64_t position =
-                settle(deviceBase_ + deviceTotal_ + wholeFrames(std::min(still, kWaveOutSmoothingBytes)));
+            // One step behind the device, moving on with real time over the time of a step: even,
+            // and never past what the device has played, so the writer never refills a chunk the
+            // device has still to play.
+            const std::uint64_t played = deviceBase_ + deviceTotal_;
+            const std::uint64_t position = played - lastStep_ + wholeFrames(std::min(still, lastStep_));
+            settle(position);
             if (still > kWaveOutStallBytes) break;  // from here alone, from the position held
-            return position;
+            return last_;
         }
         case State::Alone: break;
     }
@@ -57,7 +62,7 @@ std::uint64_t WaveOutClock::read(bool ok, std::uint32_t deviceBytes, std::uint64
 }
 
 std::uint64_t WaveOutClock::readAlone(std::uint64_t nowBytes) {
-    if (state_ == State::Starting || state_ == State::Following) loseDevice(nowBytes);
+    if (state_ != State::Alone) loseDevice(nowBytes);
     return settle(alonePosition(nowBytes));
 }
 
@@ -66,18 +71,15 @@ void WaveOutClock::deviceOpened(std::uint64_t at, std::uint64_t nowBytes) {
     deviceBase_ = at;
     deviceTotal_ = 0;
     lastDevice_ = 0;
+    lastStep_ = 0;
     movedAt_ = nowBytes;
     timed_ = true;
     state_ = State::Rejoining;
 }
 
 void WaveOutClock::loseDevice(std::uint64_t nowBytes) {
-    if (state_ == State::Rejoining) {
-        // A reopened device that never moved: the clock was running alone all the while.
-        state_ = State::Alone;
-        return;
-    }
-    ++losses_;
+    // A reopened device that never moved was not playing: it is given up, not lost again.
+    if (state_ != State::Rejoining) ++losses_;
     aloneFrom_ = last_;
     aloneAt_ = nowBytes;
     state_ = State::Alone;
@@ -87,8 +89,7 @@ std::uint64_t WaveOutClock::alonePosition(std::uint64_t nowBytes) const {
     return aloneFrom_ + wholeFrames(nowBytes - aloneAt_);
 }
 
-// A device that rejoins starts where the clock was when it opened, a little behind the clock
-// now: the clock holds until the device has caught up rather than going back.
+// Whatever the device reports, the clock never goes back.
 std::uint64_t WaveOutClock::settle(std::uint64_t position) {
     last_ = std::max(last_, position);
     return last_;

@@ -10,19 +10,21 @@ inline constexpr std::uint64_t kWaveOutBytesPerSecond = 176400;
 inline constexpr std::uint64_t kWaveOutStallBytes = kWaveOutBytesPerSecond / 2;
 // How long a device just opened may take to start moving.
 inline constexpr std::uint64_t kWaveOutStartBytes = kWaveOutBytesPerSecond;
-// How far the clock moves on by real time between two steps of the device's position. Some
-// devices report their position in steps of 10 ms or more; between steps the clock goes on with
-// real time, so the picture moves evenly, but never more than this ahead of the last step.
+// The longest step of the device's position that the clock spreads over real time. Some devices
+// report their position in steps of 10 ms or more; the clock runs one step behind and moves
+// through each step with real time, so the picture moves evenly.
 inline constexpr std::uint64_t kWaveOutSmoothingBytes = kWaveOutBytesPerSecond / 25;
 
 // The show's clock taken from a waveOut device's byte position, read against real time:
-// - it follows the device's position, continued past the wraps of its 32-bit count, and goes on
-//   with real time between the device's steps (up to kWaveOutSmoothingBytes), never backwards;
+// - it follows the device's position, continued past the wraps of its 32-bit count, one step
+//   behind it and moving with real time through each step (of up to kWaveOutSmoothingBytes):
+//   even, never backwards, and never past what the device has played (the writer refills every
+//   chunk before the clock's, so a clock ahead of the device would overwrite music not yet heard);
 // - when the device reports an error, or its position stands still longer than the stall limit
 //   (unplugged, its sound service restarted or gone), the device is lost: the clock runs on by
 //   real time from where it was, so the picture never stops;
-// - a device opened again after a loss plays the ring from the clock's position: once it is
-//   seen moving, the clock follows it again.
+// - a device opened again after a loss plays the ring from the clock's position: the clock waits
+//   there until the device moves (up to the start limit), then follows it again.
 class WaveOutClock {
 public:
     // One reading: `ok` is false when the device answered with an error. Returns the show's
@@ -52,6 +54,7 @@ private:
     std::uint64_t deviceTotal_ = 0;  // the device's position, beyond 32 bits
     std::uint32_t lastDevice_ = 0;   // its last 32-bit reading
     std::uint64_t movedAt_ = 0;      // real time of its last step (or of its opening)
+    std::uint64_t lastStep_ = 0;     // the size of that step, up to kWaveOutSmoothingBytes
     bool timed_ = false;             // movedAt_ holds a time: the first reading has been seen
     std::uint64_t aloneFrom_ = 0;    // running alone: the position at aloneAt_
     std::uint64_t aloneAt_ = 0;
