@@ -103,6 +103,9 @@ e2e_launch() {
     local program="$1"
     shift
     if [ $# -gt 0 ] && [ "$(basename "$1")" = wine ] && [ -z "$e2e_uses_wine" ]; then
+        # A test that drives the show through show_remote.exe cannot run without it.
+        [ -z "${E2E_SHOW_REMOTE:-}" ] || [ -f "$E2E_SHOW_REMOTE" ] ||
+            e2e_skip "no show_remote.exe at $E2E_SHOW_REMOTE (build the win32 preset first)"
         e2e_prepare_wine
     fi
     [ -x "$program" ] || [ -f "$program" ] || e2e_fail "no program at $program"
