@@ -7,7 +7,7 @@
 
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 set(packaging_out ${PROJECT_BINARY_DIR}/packaging)
-set(show_still ${PROJECT_SOURCE_DIR}/docs/still.png)
+set(show_still ${VELQORN_SHOW_STILL})
 
 set(CPACK_PACKAGE_NAME velqorn-bbq)
 set(CPACK_PACKAGE_VENDOR velqorn)
@@ -52,7 +52,7 @@ else()
 
   # The menu icon: a square cut from the still (the cube in front), in the two sizes the
   # desktops ask for. Made from the committed still, so it follows when the still is remade.
-  set(icon_crop 420x420+275+70)
+  set(icon_crop ${VELQORN_ICON_CROP})
   foreach(size 256 48)
     set(icon ${packaging_out}/icons/${size}x${size}/velqorn-bbq.png)
     add_custom_command(OUTPUT ${icon}

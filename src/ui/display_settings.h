@@ -8,7 +8,7 @@ struct DisplaySettings {
     bool showText = true;
     int aspect = 0;        // width / height in 16.16 fixed point
     int colorBits = 32;    // bits per pixel
-    int refreshRate = 60;  // Hz; offered in the dialog, not applied to the display mode
+    int refreshRate = 60;  // Hz; the display mode is asked for with it, and without it if refused
     int samplesIndex = 0;  // "No", "2x", "4x": the render scale 1.0, 1.5, 2.0
 };
 

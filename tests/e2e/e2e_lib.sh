@@ -103,6 +103,9 @@ e2e_launch() {
     local program="$1"
     shift
     if [ $# -gt 0 ] && [ "$(basename "$1")" = wine ] && [ -z "$e2e_uses_wine" ]; then
+        # A test that drives the show through show_remote.exe cannot run without it.
+        [ -z "${E2E_SHOW_REMOTE:-}" ] || [ -f "$E2E_SHOW_REMOTE" ] ||
+            e2e_skip "no show_remote.exe at $E2E_SHOW_REMOTE (build the win32 preset first)"
         e2e_prepare_wine
     fi
     [ -x "$program" ] || [ -f "$program" ] || e2e_fail "no program at $program"
@@ -197,9 +200,24 @@ e2e_window_size() {
     xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: *//p'
 }
 
-# The counters line the Linux show prints on SIGUSR1 (frames, clock, sound): asks for a new one and
-# prints it, or fails when none comes.
+# The Windows show under Wine answers a helper program (tests/e2e/win32/show_remote.cpp, its exe
+# named by $E2E_SHOW_REMOTE) that runs in the same prefix: e2e_show_remote <command...>
+e2e_show_remote() {
+    [ -n "${E2E_SHOW_REMOTE:-}" ] && [ -f "$E2E_SHOW_REMOTE" ] ||
+        e2e_skip "no show_remote.exe at '${E2E_SHOW_REMOTE:-}' (build the win32 preset first)"
+    WINEDEBUG=-all timeout 60 wine "$E2E_SHOW_REMOTE" "$@" 2>>"$e2e_tmp/show_remote.log" | tr -d '\r'
+    return "${PIPESTATUS[0]}"
+}
+
+# The counters line the show gives on request (frames, clock, sound): the Linux show prints one on
+# SIGUSR1, the Windows show answers show_remote. Prints a new one, or fails when none comes.
 e2e_show_counters() {
+    if [ -n "$e2e_uses_wine" ]; then
+        local line
+        line="$(e2e_show_remote counters)" && [ -n "$line" ] || e2e_fail "the show gave no counters"
+        echo "$line"
+        return 0
+    fi
     local before
     before="$(grep -c '^velqorn-bbq counters:' "$e2e_log")"
     kill -USR1 "$e2e_program_pid" 2>/dev/null || e2e_fail "the show is gone"

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # The sound server goes away under the running show: the show goes on drawing on the same clock,
 # without sound, and ends with exit code 0 on Escape. The server is a private PulseAudio, killed
-# outright; the show's clock and frame count come from the counters it prints on SIGUSR1.
-# Usage: lost_sound_e2e.sh <program>
+# outright; the show's clock and frame count come from its counters (e2e_show_counters). The
+# Windows build under Wine loses its waveOut device that way; it then opens the default device
+# again every two seconds, so when a server is back (started again on the same socket, as after an
+# audio service restart) its sound is heard again, from where the clock is.
+# Usage: lost_sound_e2e.sh <program> [runner...]   (runner: wine, with E2E_SHOW_REMOTE set)
 set -uo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 source "$(dirname "$0")/private_pulse.sh"
 
-[ $# -eq 1 ] || { echo "usage: $0 <program>" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 <program> [runner...]" >&2; exit 2; }
 program="$1"
+shift
 
 readonly appear_seconds=90
 readonly silent_seconds=6   # how long the show runs on without its server
 # The clock may fall behind the real time by what it waits before it runs on alone (a quarter
-# second) and a few callbacks' worth more.
+# second) and a few callbacks' (or waveOut steps') worth more.
 readonly most_clock_lag=0.5
 
 [ -e "$program" ] || e2e_skip "no program at $program (build its preset first)"
@@ -21,12 +25,21 @@ readonly most_clock_lag=0.5
 trap 'e2e_cleanup; private_pulse_stop' EXIT
 private_pulse_start
 e2e_start_display 640x480
-e2e_launch "$program"
+e2e_launch "$program" "$@"
 e2e_start_show "$appear_seconds"
 show="$e2e_show"
 
-before="$(e2e_show_counters)"
-private_pulse_kill
+if [ -n "$e2e_uses_wine" ]; then
+    # Wine's waveOut runs behind real time on a loaded machine while it plays (its server runs
+    # dry now and then: that is sound heard late, which the clock follows). What is measured is
+    # the clock once the device is gone (half a second without a step): from a second after the kill.
+    private_pulse_kill
+    sleep 1
+    before="$(e2e_show_counters)"
+else
+    before="$(e2e_show_counters)"
+    private_pulse_kill
+fi
 sleep "$silent_seconds"
 kill -0 "$e2e_program_pid" 2>/dev/null || e2e_fail "the show ended when its sound server went away"
 after="$(e2e_show_counters)"
@@ -37,6 +50,32 @@ wall=$(awk -v a="$(e2e_counter wall_seconds "$before")" -v b="$(e2e_counter wall
 awk -v c="$clock" -v w="$wall" -v l="$most_clock_lag" 'BEGIN { exit !(c >= w - l && c <= w + l) }' ||
     e2e_fail "without sound the show's clock moved $clock s in $wall s"
 [ "$(e2e_counter frames "$after")" -gt "$(e2e_counter frames "$before")" ] || e2e_fail "no frames were drawn without sound"
+
+if [ -n "$e2e_uses_wine" ]; then
+    private_pulse_start
+    for _ in $(seq 20); do
+        back="$(e2e_show_counters)"
+        [ "$(e2e_counter device_reopens "$back")" -ge 1 ] && break
+        sleep 0.5
+    done
+    echo "server back: $back"
+    [ "$(e2e_counter device_reopens "$back")" -ge 1 ] || e2e_fail "the show did not open the sound device again"
+    sleep 1 # the device starts
+    timeout 3 parec -d private_sink.monitor --format=s16le --rate=44100 --channels=2 >"$e2e_tmp/back.raw"
+    rms="$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$e2e_tmp/back.raw" -n stat 2>&1 | sed -n 's/^RMS *amplitude: *//p')"
+    echo "sound after the server came back: RMS $rms"
+    awk -v r="${rms:-0}" 'BEGIN { exit !(r > 0.01) }' || e2e_fail "silence after the server came back (RMS ${rms:-none})"
+    later="$(e2e_show_counters)"
+    echo "later:       $later"
+    [ "$(e2e_counter device_losses "$later")" = "$(e2e_counter device_losses "$after")" ] ||
+        e2e_fail "the device opened again was lost again"
+    clock=$(awk -v a="$(e2e_counter audio_seconds "$back")" -v b="$(e2e_counter audio_seconds "$later")" 'BEGIN { print b - a }')
+    wall=$(awk -v a="$(e2e_counter wall_seconds "$back")" -v b="$(e2e_counter wall_seconds "$later")" 'BEGIN { print b - a }')
+    # The clock follows the device again: it moves, never ahead of real time, and as far behind
+    # as the sound server drops on a loaded machine.
+    awk -v c="$clock" -v w="$wall" -v l="$most_clock_lag" 'BEGIN { exit !(c >= w / 2 && c <= w + l) }' ||
+        e2e_fail "with the device back the show's clock moved $clock s in $wall s"
+fi
 
 xdotool windowfocus --sync "$show" 2>/dev/null
 xdotool key --window "$show" Escape 2>/dev/null

@@ -29,7 +29,7 @@ SDL_PixelFormatEnum pixelFormatFor(int colorBits) {
 
 std::uint32_t SdlGLDevice::currentTimeMs() { return SDL_GetTicks(); }
 
-bool SdlGLDevice::init(int width, int height, bool fullscreen, float aspectArgument, int colorBits, int /*refreshRate*/,
+bool SdlGLDevice::init(int width, int height, bool fullscreen, float aspectArgument, int colorBits, int refreshRate,
                        int /*reserved*/) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -47,7 +47,7 @@ bool SdlGLDevice::init(int width, int height, bool fullscreen, float aspectArgum
     window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientW, clientH, flags);
     if (window_ == nullptr) return false;
 
-    if (fullscreen && enterFullscreen(width, height, colorBits)) {
+    if (fullscreen && enterFullscreen(width, height, colorBits, refreshRate)) {
         fullscreenActive = true;
         aspect = aspectArgument;
         SDL_ShowCursor(SDL_DISABLE);
@@ -76,15 +76,22 @@ bool SdlGLDevice::init(int width, int height, bool fullscreen, float aspectArgum
     return true;
 }
 
-// Changes the display mode to the requested size and depth; the refresh rate stays the display's.
-bool SdlGLDevice::enterFullscreen(int width, int height, int colorBits) {
-    SDL_DisplayMode mode{};
-    mode.format = pixelFormatFor(colorBits);
-    mode.w = width;
-    mode.h = height;
-    mode.refresh_rate = 0;
-    if (SDL_SetWindowDisplayMode(window_, &mode) != 0) return false;
-    return SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
+// Changes the display mode to the requested size, depth and refresh rate; a display that has no
+// such mode is asked for the size and depth alone, at a rate of its own.
+bool SdlGLDevice::enterFullscreen(int width, int height, int colorBits, int refreshRate) {
+    for (const int rate : {refreshRate, 0}) {
+        SDL_DisplayMode mode{};
+        mode.format = pixelFormatFor(colorBits);
+        mode.w = width;
+        mode.h = height;
+        mode.refresh_rate = rate;
+        if (SDL_SetWindowDisplayMode(window_, &mode) == 0 &&
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0) {
+            return true;
+        }
+        if (rate == 0) break;
+    }
+    return false;
 }
 
 void SdlGLDevice::shutdown() {

@@ -27,7 +27,7 @@ public:
     std::function<void(const char* caption, const char* text)> messageBoxHandler;
 
 private:
-    bool enterFullscreen(int width, int height, int colorBits);
+    bool enterFullscreen(int width, int height, int colorBits, int refreshRate);
     void handleEvent(const SDL_Event& event);
     void resized(int width, int height);
     void takeSignals();

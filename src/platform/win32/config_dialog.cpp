@@ -4,6 +4,8 @@
 
 #include <shellapi.h>
 
+#include <iterator>
+
 namespace {
 
 constexpr int kFontHeight = 14;
@@ -27,6 +29,29 @@ ControlClass classOf(ControlKind kind) {
 HFONT createDialogFont() {
     return CreateFontA(kFontHeight, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "Arial");
+}
+
+// The control table lets the Fullscreen box reach five pixels into the Show text box. Themed check
+// boxes (Common Controls 6) paint their whole rectangle, through their parent's device context,
+// so the one painted last (the one under the mouse) would cover the other's edge. A check box is
+// made to end where a later one in the table begins; its text still fits.
+void trimOverlappingCheckBoxes(const HWND* handles) {
+    const std::size_t count = std::size(kDialogControls);
+    for (std::size_t i = 0; i < count; ++i) {
+        const ControlLayout& control = kDialogControls[i];
+        if (control.kind != ControlKind::CheckBox) continue;
+        int width = control.width;
+        for (std::size_t j = i + 1; j < count; ++j) {
+            const ControlLayout& later = kDialogControls[j];
+            const bool sameRow = later.y < control.y + control.height && control.y < later.y + later.height;
+            if (later.kind == ControlKind::CheckBox && sameRow && later.x > control.x && later.x < control.x + width) {
+                width = later.x - control.x;
+            }
+        }
+        if (width != control.width) {
+            SetWindowPos(handles[i], nullptr, 0, 0, width, control.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
 }
 
 bool isChecked(HWND window, int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
@@ -79,6 +104,8 @@ void ConfigDialog::handleMessage(HWND window, UINT message, WPARAM wParam, LPARA
 void ConfigDialog::createControls(HWND window) {
     font = createDialogFont();
     HINSTANCE instance = GetModuleHandleA(nullptr);
+    HWND handles[std::size(kDialogControls)] = {};
+    HWND* next = handles;
     for (const ControlLayout& control : kDialogControls) {
         const ControlClass kind = classOf(control.kind);
         HWND handle = CreateWindowExA(kind.exStyle, kind.className, control.text, WS_CHILD | WS_VISIBLE | kind.style,
@@ -86,7 +113,9 @@ void ConfigDialog::createControls(HWND window) {
                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
         SendMessageA(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (HWND* slot = handleSlot(control.id)) *slot = handle;
+        *next++ = handle;
     }
+    trimOverlappingCheckBoxes(handles);
 }
 
 HWND* ConfigDialog::handleSlot(int id) {

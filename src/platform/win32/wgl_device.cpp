@@ -1,5 +1,6 @@
 #include "platform/win32/wgl_device.h"
 
+#include "platform/win32/win32_show_counters.h"
 #include "render/gl.h"
 #include "render/gl_entry_points.h"
 #include "render/initial_gl_state.h"
@@ -7,10 +8,6 @@
 #include "render/window_title.h"
 
 namespace {
-
-// The size DEVMODE has had since Windows 2000; the display settings call checks it.
-constexpr WORD kDevModeSize = 156;
-static_assert(sizeof(DEVMODEA) == kDevModeSize);
 
 constexpr WORD kPixelFormatDescriptorSize = 40;
 static_assert(sizeof(PIXELFORMATDESCRIPTOR) == kPixelFormatDescriptorSize);
@@ -42,6 +39,12 @@ constexpr DWORD kWindowedExtendedStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
 
 using SwapIntervalProc = BOOL(WINAPI*)(int interval);
 
+// While the window is minimised the show waits for messages, waking this often to look again.
+constexpr DWORD kMinimisedWaitMs = 100;
+
+// The counters message, registered on the first init.
+UINT showCountersMessage = 0;
+
 // Filled on the first init; a later init registers the same structure again.
 WNDCLASSA windowClass{};
 
@@ -64,15 +67,18 @@ Win32GLDevice* Win32GLDevice::processDevice = nullptr;
 
 std::uint32_t Win32GLDevice::currentTimeMs() { return GetTickCount(); }
 
-bool Win32GLDevice::init(int width, int height, bool fullscreen, float aspectArgument, int colorBits,
-                         int /*refreshRate*/, int /*reserved*/) {
+bool Win32GLDevice::init(int width, int height, bool fullscreen, float aspectArgument, int colorBits, int refreshRate,
+                         int /*reserved*/) {
     processDevice = this;
+    openedAtMs_ = static_cast<std::int64_t>(GetTickCount64());
+    if (showCountersMessage == 0) showCountersMessage = RegisterWindowMessageA(kShowCountersMessage);
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     if (windowClass.lpfnWndProc == nullptr) fillWindowClass(instance);
     if (RegisterClassA(&windowClass) == 0) return false;
 
     // A refused mode change is not reported: the show carries on in a window.
-    if (fullscreen && enterFullscreen(width, height, colorBits)) fullscreenActive = true;
+    mode_ = {width, height, colorBits, refreshRate};
+    if (fullscreen && enterFullscreen()) fullscreenActive = true;
 
     bool created = false;
     if (fullscreenActive) {
@@ -100,15 +106,11 @@ bool Win32GLDevice::init(int width, int height, bool fullscreen, float aspectArg
     return true;
 }
 
-bool Win32GLDevice::enterFullscreen(int width, int height, int colorBits) {
-    DEVMODEA mode;
-    ZeroMemory(&mode, sizeof mode);
-    mode.dmSize = kDevModeSize;
-    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;  // the display keeps its own frequency
-    mode.dmPelsWidth = static_cast<DWORD>(width);
-    mode.dmPelsHeight = static_cast<DWORD>(height);
-    mode.dmBitsPerPel = static_cast<DWORD>(colorBits);
-    return ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
+// The refresh rate chosen in the dialog first; a display that refuses it gets the size and depth
+// alone and keeps a rate of its own.
+bool Win32GLDevice::enterFullscreen() {
+    return changeDisplayMode(mode_,
+                             [](DEVMODEA& settings) { return ChangeDisplaySettingsA(&settings, CDS_FULLSCREEN); });
 }
 
 // Creates the window hidden, sized so that its client area is clientWidth x clientHeight:
@@ -155,16 +157,88 @@ void Win32GLDevice::shutdown() {
     PostQuitMessage(0);
 }
 
-void Win32GLDevice::present() {
-    char title[64];
-    if (countFrame(*this, currentTimeMs(), title, sizeof title)) SetWindowTextA(window, title);
-    Sleep(1);
-    SwapBuffers(deviceContext);
+namespace {
+
+void dispatchWaitingMessages() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+}
+
+}  // namespace
+
+void Win32GLDevice::present() {
+    char title[64];
+    if (countFrame(*this, currentTimeMs(), title, sizeof title)) SetWindowTextA(window, title);
+    win32ShowCounters().framesPresented.fetch_add(1, std::memory_order_relaxed);
+    Sleep(1);
+    SwapBuffers(deviceContext);
+    dispatchWaitingMessages();
+    waitWhileMinimised();
+}
+
+// A minimised window would have the loop draw unseen frames as fast as it can. It waits for
+// messages instead; the music plays on, and the first frame back is drawn at the position then
+// heard, so nothing is caught up.
+void Win32GLDevice::waitWhileMinimised() {
+    while (IsIconic(window) && !quitRequested) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, kMinimisedWaitMs, QS_ALLINPUT);
+        dispatchWaitingMessages();
+    }
+}
+
+// A fullscreen show that loses the focus (Alt+Tab, another window in front) gives the desktop its
+// own mode back and minimises, so the user finds the desktop as it was; a minimised one does the
+// same. Restored or activated again, it takes its mode again.
+void Win32GLDevice::activated(bool active) {
+    if (!fullscreenActive) return;
+    if (!active) {
+        releaseMode();
+        if (!IsIconic(window)) ShowWindow(window, SW_MINIMIZE);
+    } else if (!IsIconic(window)) {
+        retakeMode();
+    }
+}
+
+void Win32GLDevice::releaseMode() {
+    if (!fullscreenActive || modeReleased_) return;
+    modeReleased_ = true;
+    ChangeDisplaySettingsA(nullptr, 0);
+}
+
+void Win32GLDevice::retakeMode() {
+    if (!modeReleased_) return;
+    modeReleased_ = false;  // first: the calls below send messages that come back here
+    enterFullscreen();
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, mode_.width, mode_.height, SWP_SHOWWINDOW);
+}
+
+LRESULT Win32GLDevice::answerCounter(WPARAM which) {
+    struct Snapshot {
+        std::uint64_t frames, audioMillis, wallMillis;
+        std::uint32_t losses, reopens;
+    };
+    static Snapshot taken{};
+    const Win32ShowCounters& counters = win32ShowCounters();
+    switch (static_cast<ShowCounter>(which)) {
+        case ShowCounter::Snapshot:
+            taken.frames = counters.framesPresented.load(std::memory_order_relaxed);
+            taken.audioMillis = counters.heardBytes.load(std::memory_order_relaxed) * 1000 / 176400;
+            taken.wallMillis = static_cast<std::uint64_t>(static_cast<std::int64_t>(GetTickCount64()) - openedAtMs_);
+            taken.losses = counters.deviceLosses.load(std::memory_order_relaxed);
+            taken.reopens = counters.deviceReopens.load(std::memory_order_relaxed);
+            return 1;
+        case ShowCounter::Frames: return static_cast<LRESULT>(taken.frames);
+        case ShowCounter::AudioMillis: return static_cast<LRESULT>(taken.audioMillis);
+        case ShowCounter::WallMillis: return static_cast<LRESULT>(taken.wallMillis);
+        case ShowCounter::DeviceLosses: return static_cast<LRESULT>(taken.losses);
+        case ShowCounter::DeviceReopens: return static_cast<LRESULT>(taken.reopens);
+        case ShowCounter::Minimised: return IsIconic(window) ? 1 : 0;
+        case ShowCounter::Fullscreen: return fullscreenActive && !modeReleased_ ? 1 : 0;
+    }
+    return -1;
 }
 
 void Win32GLDevice::resized(int width, int height) {
@@ -176,10 +250,16 @@ void Win32GLDevice::resized(int width, int height) {
 LRESULT CALLBACK Win32GLDevice::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Win32GLDevice* const device = processDevice;
     if (device == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (message == showCountersMessage && showCountersMessage != 0) return device->answerCounter(wParam);
     switch (message) {
+        case WM_ACTIVATEAPP: device->activated(wParam != FALSE); break;
         case WM_DESTROY: device->quitRequested = true; break;
         case WM_CLOSE: device->quitRequested = true; break;  // DefWindowProcA destroys the window
-        case WM_SIZE: device->resized(LOWORD(lParam), HIWORD(lParam)); break;
+        case WM_SIZE:
+            device->resized(LOWORD(lParam), HIWORD(lParam));
+            if (wParam == SIZE_MINIMIZED) device->releaseMode();
+            if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) device->retakeMode();
+            break;
         case WM_KEYDOWN:
             if (wParam == VK_ESCAPE) device->quitRequested = true;
             break;

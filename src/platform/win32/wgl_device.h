@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/win32/display_mode_change.h"
 #include "render/gl_device.h"
 
 #include <windows.h>
@@ -32,8 +33,17 @@ public:
     static Win32GLDevice* processDevice;
 
 private:
-    bool enterFullscreen(int width, int height, int colorBits);
+    bool enterFullscreen();
+    void activated(bool active);
+    void releaseMode();
+    void retakeMode();
+    void waitWhileMinimised();
+    LRESULT answerCounter(WPARAM which);
     bool createWindow(HINSTANCE instance, int clientWidth, int clientHeight, DWORD style, DWORD extendedStyle);
     bool createContext();
     void resized(int width, int height);
+
+    FullscreenMode mode_;
+    bool modeReleased_ = false;  // a fullscreen show that lost the focus gave the desktop its mode back
+    std::int64_t openedAtMs_ = 0;
 };
