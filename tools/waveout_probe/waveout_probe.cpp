@@ -18,10 +18,9 @@
 
 namespace {
 
-constexpr DWORD kRate = 44100;
-constexpr DWORD kBytesPerFrame = 4;
-constexpr DWORD kRingBytes = 262144;
-constexpr double kBytesPerSecond = kRate * kBytesPerFrame;
+// The show's ring and rate (music/audio_stream.h, through the clock's header).
+constexpr DWORD kRate = kOutputSampleRate;
+constexpr double kBytesPerSecond = kOutputBytesPerSecond;
 
 // Real time between readings that counts as the position standing still: three of Wine's steps.
 constexpr double kStillSeconds = 0.030;

@@ -1,9 +1,11 @@
 #pragma once
 // No Windows header: the rule is plain arithmetic, so the Linux unit tests run it too.
+#include "music/audio_stream.h"
+
 #include <cstdint>
 
-// Positions and times in bytes of output: 176400 a second.
-inline constexpr std::uint64_t kWaveOutBytesPerSecond = 176400;
+// Positions and times in bytes of output.
+inline constexpr std::uint64_t kWaveOutBytesPerSecond = kOutputBytesPerSecond;
 // How long a started device may report the same position before the clock runs on without it:
 // half a second. A working device moves every 10 ms or so, but Wine's, on a machine loaded far
 // beyond its processors, was seen to stand still for 375 ms while it still played.

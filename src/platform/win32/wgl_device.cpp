@@ -1,5 +1,6 @@
 #include "platform/win32/wgl_device.h"
 
+#include "music/audio_stream.h"
 #include "platform/win32/win32_show_counters.h"
 #include "render/gl.h"
 #include "render/gl_entry_points.h"
@@ -225,7 +226,7 @@ LRESULT Win32GLDevice::answerCounter(WPARAM which) {
     switch (static_cast<ShowCounter>(which)) {
         case ShowCounter::Snapshot:
             taken.frames = counters.framesPresented.load(std::memory_order_relaxed);
-            taken.audioMillis = counters.heardBytes.load(std::memory_order_relaxed) * 1000 / 176400;
+            taken.audioMillis = counters.heardBytes.load(std::memory_order_relaxed) * 1000 / kOutputBytesPerSecond;
             taken.wallMillis = static_cast<std::uint64_t>(static_cast<std::int64_t>(GetTickCount64()) - openedAtMs_);
             taken.losses = counters.deviceLosses.load(std::memory_order_relaxed);
             taken.reopens = counters.deviceReopens.load(std::memory_order_relaxed);
