@@ -134,6 +134,11 @@ class Browser:
         }
         self._session_call("POST", "/actions", actions)
 
+    def run_before_pages(self, source):
+        """Runs `source` in every page loaded from now on, before the page's own scripts."""
+        self._session_call("POST", "/goog/cdp/execute",
+                           {"cmd": "Page.addScriptToEvaluateOnNewDocument", "params": {"source": source}})
+
     def screenshot_png(self):
         return base64.b64decode(self._session_call("GET", "/screenshot"))
 

@@ -5,11 +5,14 @@
 // The ring is played by handing each chunk, as a buffer of its own, to the context at the exact
 // context time it is due: chunk n from the start (ring slot n mod 64) starts at
 // startTime + n * 1024 / 44100 seconds, so the chunks join sample to sample.
+#include "music/audio_stream.h"
+
 #include <cstdint>
 
 // Chunks handed over ahead of what is heard: 1.3 s, inside the 63 chunks (1.46 s) the pump keeps
 // rendered ahead. A timer clamped to once a second in a hidden page still finds music to hand over.
 inline constexpr std::uint64_t kLeadChunks = 56;
+static_assert(kLeadChunks < kChunkCount, "a chunk is handed over only once the pump has rendered it");
 // Chunk 0 starts this long after the first hand-over, so it is handed over in time.
 inline constexpr double kFirstChunkDelaySeconds = 0.05;
 // A chunk due sooner than this is not handed over: it would start late and overlap its neighbour.

@@ -83,6 +83,6 @@ void WebGLDevice::present() {
     if (countFrame(*this, currentTimeMs(), title, sizeof title)) emscripten_set_window_title(title);
 }
 
-void* WebGLDevice::glProcAddress(const char* name) { return webGlProcAddress(name); }
+void* WebGLDevice::glProcAddress(const char* name) { return emscripten_webgl_get_proc_address(name); }
 
 void WebGLDevice::showMessageBox(const char* caption, const char* text) { webShowPageMessage(caption, text); }

@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""The offscreen golden frames drawn again by the page's still mode in headless Chromium
+(SwiftShader), and compared with a tolerance for the difference between SwiftShader and llvmpipe.
+
+The moments and their frame rate are read from the native test that made the golden frames, so
+the two cannot drift apart. The browser's pictures are written beside the test (web_<name>.png)."""
+
+import argparse
+import base64
+import os
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+from page_server import PageServer  # noqa: E402
+from webdriver import Browser  # noqa: E402
+
+WIDTH, HEIGHT = 320, 180
+
+# SwiftShader and llvmpipe round differently along edges and in the float water, so a pixel may be
+# off by a few levels anywhere and by more along the cubes' edges and the letters' outlines:
+# measured over the eight golden moments, at most 0.6 % of the pixels differ by more than 24
+# levels. A fault in what is drawn (the mirror images missing, the water stepped before the
+# letters splash into it, the water's height made 8-bit) moves several percent.
+LEVEL_TOLERANCE = 24
+PIXEL_SHARE_TOLERANCE = 0.015
+
+
+def golden_moments(test_source):
+    text = open(test_source).read()
+    table = re.search(r"kGoldenMoments\[\] = \{(.*?)\};", text, re.S)
+    rate = re.search(r"kGoldenFramesPerSecond = (\d+);", text)
+    if not table or not rate:
+        raise ValueError(f"no golden moments in {test_source}")
+    moments = [(float(s), name) for s, name in re.findall(r'\{([0-9.]+), "(\w+)"\}', table.group(1))]
+    return moments, int(rate.group(1))
+
+
+def rgba(png_bytes):
+    """8-bit RGBA, top row first, through ImageMagick."""
+    result = subprocess.run(["convert", "png:-", "-depth", "8", "rgba:-"], input=png_bytes,
+                            stdout=subprocess.PIPE, check=True)
+    return result.stdout
+
+
+def difference(actual, expected):
+    """Pixels off by more than the level tolerance, and the largest difference of a channel."""
+    off = 0
+    largest = 0
+    for i in range(0, len(expected), 4):
+        d = max(abs(actual[i + c] - expected[i + c]) for c in range(3))
+        largest = max(largest, d)
+        if d > LEVEL_TOLERANCE:
+            off += 1
+    return off, largest
+
+
+def draw_still(browser, url, seconds, rate):
+    browser.get(f"{url}index.html?t={seconds}&size={WIDTH}x{HEIGHT}&fps={rate}")
+    state = browser.wait_for("document.documentElement.dataset.still", timeout=180, interval=0.2)
+    if state != "drawn":
+        message = browser.execute("return document.getElementById('message').textContent;")
+        raise AssertionError(f"the still at {seconds} s was not drawn: {message}")
+    url = browser.execute("return document.getElementById('canvas').toDataURL('image/png');")
+    return base64.b64decode(url.split(",", 1)[1])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--page", required=True, help="the built page's folder")
+    parser.add_argument("--golden", required=True, help="the golden frames' folder")
+    parser.add_argument("--moments", required=True, help="the native test that lists the moments")
+    args = parser.parse_args()
+    moments, rate = golden_moments(args.moments)
+    allowed = int(PIXEL_SHARE_TOLERANCE * WIDTH * HEIGHT)
+    failed = []
+    with PageServer(args.page) as server, Browser() as browser:
+        for seconds, name in moments:
+            started = time.monotonic()
+            png = draw_still(browser, server.url, seconds, rate)
+            with open(f"web_{name}.png", "wb") as f:
+                f.write(png)
+            expected = rgba(open(os.path.join(args.golden, name + ".png"), "rb").read())
+            off, largest = difference(rgba(png), expected)
+            verdict = "ok" if off <= allowed else "FAIL"
+            print(f"{name:18} {seconds:6.1f} s: {off:5} pixels off by more than {LEVEL_TOLERANCE} levels "
+                  f"(at most {allowed}), largest difference {largest}; {time.monotonic() - started:.1f} s  {verdict}")
+            if off > allowed:
+                failed.append(name)
+        errors = [entry["message"] for entry in browser.console() if entry["level"] == "SEVERE"]
+    if errors:
+        print("the console shows errors:\n" + "\n".join(errors), file=sys.stderr)
+        return 1
+    if failed:
+        print("FAIL: the browser does not draw " + ", ".join(failed) + " as the golden frames show", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
