@@ -1,60 +1,24 @@
 #include "app/compose_frame.h"
 
-#include "app/main_loop.h"
+#include "app/show_state.h"
 #include "fx/text_scroller.h"
+#include "fx/water_view.h"
 #include "render/gl.h"
 #include "render/gl_device.h"
-#include "render/gl_entry_points.h"
 #include "render/letterbox.h"
 
 namespace {
 
-// With a 90-degree square frustum the quad at z = -1 from -1 to 1 fills the viewport exactly.
+// The frame is a 90-degree square frustum: the distortion quad at z = -1 fills the viewport.
 constexpr double kFieldOfView = 90.0;
 constexpr double kFrameAspect = 1.0;
 constexpr double kNear = 0.5;
 constexpr double kFar = 2000.0;
 
-struct QuadCorner {
-    float s, t;
-    float x, y, z;
-};
-constexpr QuadCorner kFullScreenQuad[4] = {
-    {0, 0, -1, -1, -1},
-    {1, 0, 1, -1, -1},
-    {1, 1, 1, 1, -1},
-    {0, 1, -1, 1, -1},
-};
-
 void loadFramePerspective() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(kFieldOfView, kFrameAspect, kNear, kFar);
-}
-
-void bindTexture(GLenum unit, unsigned texture) {
-    ext::glActiveTextureARB(unit);
-    glBindTexture(GL_TEXTURE_2D, texture);
-}
-
-// The scene's picture, each texel fetched from where the water's slope bends the view.
-void drawThroughWater(GLDevice& device, ShowObjects& objects) {
-    useProgram(device, objects.distortionProgram);
-    ext::glUniform1iARB(ext::glGetUniformLocationARB(device.currentProgram, "background"), 0);
-    ext::glUniform1iARB(ext::glGetUniformLocationARB(device.currentProgram, "height"), 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    bindTexture(GL_TEXTURE0_ARB, objects.glass.target.colourTexture);
-    bindTexture(GL_TEXTURE1_ARB, latestHeightTexture(objects.ripple));
-    glDisable(GL_DEPTH_TEST);
-    glBegin(GL_QUADS);
-    for (const QuadCorner& c : kFullScreenQuad) {
-        glTexCoord2f(c.s, c.t);
-        glVertex3f(c.x, c.y, c.z);
-    }
-    glEnd();
-    bindTexture(GL_TEXTURE1_ARB, 0);
-    bindTexture(GL_TEXTURE0_ARB, 0);
 }
 
 // The scene draws under the projection the previous frame left; the first frame gets the same.
@@ -68,7 +32,7 @@ void setFirstFramePerspective(ShowObjects& objects) {
 void advanceWater(GLDevice& device, ShowObjects& objects) {
     // The water's own matrix calls act on the projection, which stays current through its step.
     loadFramePerspective();
-    splatDrops(objects.ripple, *objects.scroller);
+    splatDrops(objects.ripple, objects.scroller->fontTexture);
     stepRipple(device, objects.ripple);
 }
 
@@ -83,7 +47,7 @@ void composeFrame(GLDevice& device, ShowState& show, float showTime, float frame
     applyLetterboxViewport(device);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     loadFramePerspective();
-    drawThroughWater(device, objects);
+    drawThroughWater(device, objects.distortionProgram, objects.glass.target.colourTexture, objects.ripple);
     if (show.showText) drawText(device, *objects.scroller, objects.ripple.drops, showTime);
     glEnable(GL_DEPTH_TEST);
 }

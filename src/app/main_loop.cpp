@@ -1,24 +1,33 @@
 #include "app/main_loop.h"
 
+#include "app/frame_lead.h"
+#include "app/show_state.h"
 #include "music/audio_stream.h"
 #include "music/module_player.h"
-#include "render/gl.h"
 #include "render/gl_device.h"
-#include "render/letterbox.h"
 
-FrameClock readShowClock(ShowState& show) {
-    ModulePlayer& player = *show.music.player;
-    const std::uint32_t playBytes = show.music.stream->playPositionBytes();
-    // Acquire: the snapshot of the chunk named here was written before the chunk was named.
-    const std::int32_t chunk = player.playChunk.load(std::memory_order_acquire);
-    return advanceShowClock(show.clock, show.sync, playBytes, player.snapshots[chunk].load());
+#include <chrono>
+
+std::uint64_t steadyClockMicros() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void runMainLoop(GLDevice& device, ShowState& show, const FrameSteps& steps) {
-    while (!device.quitRequested) {
-        const FrameClock frame = readShowClock(show);
-        if (frame.rowChanged) steps.syncToRow(show.sync, *show.music.module, frame.row);
-        steps.compose(device, show, frame.showTime, frame.frameDelta);
-        device.present();
-    }
+void runLiveFrame(GLDevice& device, ShowState& show, const FrameSteps& steps, MicrosClock now) {
+    const std::int64_t leadMicros = startTimedFrame(show.lead, now());
+    const std::uint32_t heard = show.music.stream->playPositionBytes();
+    // The count wraps as the device's does. The chunk that plays at the moment drawn for lies a
+    // little ahead of the one the audio thread last named, in the lap it rendered long before; the
+    // acquire on playChunk makes every snapshot written before that naming visible here.
+    const std::uint32_t seen = heard + outputBytesIn(leadMicros);
+    const ModulePlayer& player = *show.music.player;
+    static_cast<void>(player.playChunk.load(std::memory_order_acquire));
+    const std::int32_t chunk = chunkAtBytePosition(seen, player.stream->chunkFrames, player.stream->chunkCount);
+    device.frameLeadMicros = static_cast<std::uint32_t>(leadMicros);
+    runShowFrame(device, show, seen, player.snapshots[chunk].load(), FrameWork::Draw, steps);
+    endTimedFrame(show.lead, now());
+}
+
+void runMainLoop(GLDevice& device, ShowState& show, const FrameSteps& steps, MicrosClock now) {
+    while (!device.quitRequested) runLiveFrame(device, show, steps, now);
 }

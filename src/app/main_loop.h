@@ -1,33 +1,24 @@
 #pragma once
-#include "app/compose_frame.h"
-#include "app/music_sync.h"
-#include "app/render_size.h"
-#include "app/show_clock.h"
-#include "app/show_music.h"
-#include "app/show_setup.h"
-#include "app/sync_state.h"
+#include "app/show_frame.h"
+
+#include <cstdint>
 
 class GLDevice;
-struct Module;
+struct ShowState;
 
-// The show's own state, owned by runProgram for the length of the run.
-struct ShowState {
-    bool showText = true;
-    RenderSize renderSize{0, 0};
-    ShowMusic music;
-    SyncState sync;
-    ShowClock clock;
-    ShowObjects objects;
-};
+// A clock in microseconds that only moves forward, for timing frames.
+using MicrosClock = std::uint64_t (*)();
 
-// The clock of this frame from the sound now heard; updates the song position and the scenes.
-FrameClock readShowClock(ShowState& show);
+// The standard library's steady clock.
+std::uint64_t steadyClockMicros();
 
-// What a pass does once it has read the clock: the show's own steps, unless a test stands in.
-struct FrameSteps {
-    void (*syncToRow)(SyncState& sync, const Module& module, int row) = musicSync;
-    void (*compose)(GLDevice& device, ShowState& show, float showTime, float frameDelta) = composeFrame;
-};
+// One frame of the live show: the heard position and the time frames take to reach the screen give
+// the moment the frame is drawn for, then the frame runs (clock, sync, draw, present). The loop
+// below calls it until the user quits; a host that drives frames itself (a browser's animation
+// frames) calls it once per frame while the device has not asked to quit.
+void runLiveFrame(GLDevice& device, ShowState& show, const FrameSteps& steps = FrameSteps{},
+                  MicrosClock now = steadyClockMicros);
 
 // Frames until the user asks to quit (Escape or closing the window).
-void runMainLoop(GLDevice& device, ShowState& show, const FrameSteps& steps = FrameSteps{});
+void runMainLoop(GLDevice& device, ShowState& show, const FrameSteps& steps = FrameSteps{},
+                 MicrosClock now = steadyClockMicros);

@@ -1,9 +1,8 @@
 #include "app/offline_show.h"
 
-#include "app/compose_frame.h"
-#include "app/main_loop.h"
-#include "app/music_sync.h"
+#include "app/show_frame.h"
 #include "app/show_music.h"
+#include "app/show_state.h"
 #include "music/audio_stream.h"
 #include "music/module.h"
 #include "render/gl_device.h"
@@ -68,12 +67,5 @@ void runOfflineFrame(GLDevice& device, ShowState& show, SongTimeline& timeline, 
     const std::int64_t sample = timeline.sampleAtFrame(frame);
     // The byte counter wraps as the device's does.
     const auto playBytes = static_cast<std::uint32_t>(sample * kBytesPerFrame);
-    const FrameClock clock = advanceShowClock(show.clock, show.sync, playBytes, timeline.snapshotAt(sample));
-    if (clock.rowChanged) musicSync(show.sync, *show.music.module, clock.row);
-    if (work == FrameWork::Draw) {
-        composeFrame(device, show, clock.showTime, clock.frameDelta);
-        device.present();
-    } else {
-        skipFrame(device, show, clock.showTime, clock.frameDelta, work == FrameWork::Reflections);
-    }
+    runShowFrame(device, show, playBytes, timeline.snapshotAt(sample), work);
 }

@@ -3,6 +3,7 @@
 // F frames per second shows the moment sample round(i * 44100 / F) of the song is heard; the song
 // is rendered chunk by chunk as the audio thread renders it, and the live show's clock, music
 // synchronisation and frame composition run on that position.
+#include "app/show_frame.h"
 #include "music/offline_render.h"
 #include "music/position_snapshot.h"
 
@@ -50,13 +51,6 @@ std::int64_t showSongPassSamples(std::int64_t limitSamples);
 // show.music.module (no stream, no player), the random source seeded, then setUpShow at the render
 // size. False when the song cannot be loaded.
 bool setUpOfflineShow(GLDevice& device, ShowState& show);
-
-// How much of a frame is done.
-enum class FrameWork {
-    Draw,         // the whole frame, presented
-    Reflections,  // moved on, with the lamps' cube maps drawn (see skipFrame)
-    Skip,         // moved on only
-};
 
 // Frames of cube maps before a drawn frame that bring the lamps' reflections to what a show drawing
 // every frame has: the maps are drawn with the lamps at a fifth of their colour, so what older maps

@@ -5,6 +5,7 @@
 #include "app/render_size.h"
 #include "app/show_music.h"
 #include "app/show_setup.h"
+#include "app/show_state.h"
 #include "render/gl_device.h"
 #include "render/gl_entry_points.h"
 #include "render/window_title.h"

@@ -9,13 +9,20 @@ namespace {
 constexpr std::uint64_t kWrapBytes = std::uint64_t{1} << 32;
 constexpr double kSecondsPerByteExact = 1.0 / 176400.0;
 
-// The device's 32-bit count placed after the bytes played before: a count that fell by more than
-// half its range has wrapped, one that fell less went back a little and stays in the same lap.
+// The most a count may move across the top of its range between two frames and still be taken
+// for a wrap: a few seconds, far more than a frame ever takes.
+constexpr std::uint64_t kMostWrapStep = 8 * 176400;
+
+// The device's 32-bit count placed after the bytes played before. A count that fell has wrapped
+// only when it went over the top by a plausible step; any other fall (a read that failed and
+// returned 0, a step back) holds the clock where it was, so the show never runs backwards and a
+// bad read never throws it a lap ahead.
 std::uint64_t bytesPlayed(std::uint64_t previous, std::uint32_t playBytes) {
     const auto previousCount = static_cast<std::uint32_t>(previous);
-    std::uint64_t laps = previous - previousCount;
-    if (playBytes < previousCount && previousCount - playBytes > kWrapBytes / 2) laps += kWrapBytes;
-    return laps + playBytes;
+    const std::uint64_t laps = previous - previousCount;
+    if (playBytes >= previousCount) return laps + playBytes;
+    const std::uint64_t acrossTheTop = kWrapBytes - previousCount + playBytes;
+    return acrossTheTop < kMostWrapStep ? laps + kWrapBytes + playBytes : previous;
 }
 
 // Seconds from one byte count to the next, as exact as a float of that difference can be.

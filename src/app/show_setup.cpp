@@ -1,7 +1,7 @@
 #include "app/show_setup.h"
 
-#include "app/main_loop.h"
 #include "app/message.h"
+#include "app/show_state.h"
 #include "embedded/data.h"
 #include "fx/random_source.h"
 #include "fx/text_scroller.h"

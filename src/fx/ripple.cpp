@@ -5,6 +5,7 @@
 #include "render/gl.h"
 #include "render/gl_device.h"
 #include "render/gl_entry_points.h"
+#include "render/texture_unit.h"
 
 #include <vector>
 
@@ -30,12 +31,6 @@ void createHeightTexture(RippleSim& sim, int index, GLuint depthBuffer, const fl
 
 void setSampler(ShaderProgram program, const char* name, int unit) {
     ext::glUniform1iARB(ext::glGetUniformLocationARB(program, name), unit);
-}
-
-void bindOnUnit(GLenum unit, GLuint texture) {
-    ext::glActiveTextureARB(unit);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
 }
 
 // With identity matrices this quad covers the viewport exactly: one fragment per cell, sampled
@@ -75,7 +70,7 @@ RippleSim& createRipple(GLDevice& device, RippleSim& sim) {
     return sim;
 }
 
-void splatDrops(RippleSim& sim, const TextScroller& scroller) {
+void splatDrops(RippleSim& sim, unsigned fontTexture) {
     if (sim.drops.count < 1) {
         return;
     }
@@ -83,8 +78,8 @@ void splatDrops(RippleSim& sim, const TextScroller& scroller) {
     ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sim.framebuffers[sim.current]);
     glViewport(0, 0, sim.width, sim.height);
     glClear(GL_DEPTH_BUFFER_BIT);
-    bindOnUnit(GL_TEXTURE1_ARB, 0);
-    bindOnUnit(GL_TEXTURE0_ARB, 0);
+    bindTextureOnUnit(GL_TEXTURE1_ARB, 0);
+    bindTextureOnUnit(GL_TEXTURE0_ARB, 0);
     // The blend function is the additive one the gloss pass left, so each glyph adds its coverage
     // to the heights it covers.
     glEnable(GL_BLEND);
@@ -93,7 +88,7 @@ void splatDrops(RippleSim& sim, const TextScroller& scroller) {
         glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
         glPushMatrix();
         glTranslatef(drop.x, drop.y, drop.z);
-        drawGlyphQuad(scroller, *drop.glyph);
+        drawGlyphQuad(fontTexture, *drop.glyph);
         glPopMatrix();
     }
     sim.drops.clear();
@@ -106,8 +101,8 @@ void stepRipple(GLDevice& device, RippleSim& sim) {
     // "src1" is the present field, "src2" the previous one.
     setSampler(sim.rippleProgram, "src1", 1);
     setSampler(sim.rippleProgram, "src2", 0);
-    bindOnUnit(GL_TEXTURE0_ARB, sim.heightTextures[sim.current]);
-    bindOnUnit(GL_TEXTURE1_ARB, sim.heightTextures[ringIndex(sim.current + 1)]);
+    bindTextureOnUnit(GL_TEXTURE0_ARB, sim.heightTextures[sim.current]);
+    bindTextureOnUnit(GL_TEXTURE1_ARB, sim.heightTextures[ringIndex(sim.current + 1)]);
     ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sim.framebuffers[ringIndex(sim.current + 2)]);
 
     glViewport(0, 0, sim.width, sim.height);
@@ -118,10 +113,8 @@ void stepRipple(GLDevice& device, RippleSim& sim) {
     if (device.currentProgram != 0) {
         useProgram(device, 0);
     }
-    ext::glActiveTextureARB(GL_TEXTURE1_ARB);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    ext::glActiveTextureARB(GL_TEXTURE0_ARB);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    bindTextureOnUnit(GL_TEXTURE1_ARB, 0);
+    bindTextureOnUnit(GL_TEXTURE0_ARB, 0);
     sim.current = ringIndex(sim.current + 1);
 }
 

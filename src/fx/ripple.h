@@ -4,7 +4,6 @@
 
 class GLDevice;
 struct Glyph;
-struct TextScroller;
 
 // A letter waiting to splash into the water: where it is and what shape it prints.
 struct RippleDrop {
@@ -34,11 +33,11 @@ struct RippleSim {
 // Leaves the last framebuffer bound.
 RippleSim& createRipple(GLDevice& device, RippleSim& sim);
 
-// Prints every queued drop's glyph into the field the coming step reads as the previous one, adding
-// its coverage under the blend function already set, and empties the queue. Expects no program
+// Prints every queued drop's glyph, from the font atlas `fontTexture`, into the field the coming step reads as the
+// previous one, adding its coverage under the blend function already set, and empties the queue. Expects no program
 // current, the frame perspective as the current (projection) matrix and an identity model-view.
 // With nothing queued it touches no GL state.
-void splatDrops(RippleSim& sim, const TextScroller& scroller);
+void splatDrops(RippleSim& sim, unsigned fontTexture);
 
 // Advances the water by one step into the next texture of the ring. Leaves that texture's
 // framebuffer bound and the identity in the current matrix.

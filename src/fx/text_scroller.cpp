@@ -110,7 +110,7 @@ void drawLetter(const TextScroller& scroller, const TextGlyph& letter, const Let
     glScalef(pose.scale.x, pose.scale.y, 1.0f);
     glRotatef(pose.tiltX, 1.0f, 0.0f, 0.0f);
     glRotatef(pose.tiltY, 0.0f, 1.0f, 0.0f);
-    drawGlyphQuad(scroller, *letter.glyph);
+    drawGlyphQuad(scroller.fontTexture, *letter.glyph);
     glPopMatrix();
 }
 

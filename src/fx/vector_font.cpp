@@ -82,10 +82,10 @@ int layoutFont(const std::uint8_t* stream, std::size_t size, Glyph (&glyphs)[kGl
     return records;
 }
 
-void drawGlyphQuad(const TextScroller& scroller, const Glyph& glyph) {
+void drawGlyphQuad(unsigned fontTexture, const Glyph& glyph) {
     const float halfWidth = glyph.width / 2.0f;
     const float halfHeight = glyph.height / 2.0f;
-    glBindTexture(GL_TEXTURE_2D, scroller.fontTexture);
+    glBindTexture(GL_TEXTURE_2D, fontTexture);
     glBegin(GL_QUADS);
     glTexCoord2f(glyph.uMin, glyph.vMax);
     glVertex3f(-halfWidth, halfHeight, 0.0f);

@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-struct TextScroller;
-
 // The font is rasterised once into a square atlas at 7.2 pixels per design unit, glyph after glyph
 // in rows with a gap of 8 units; the upload's first halving gives each texel 2 x 2 samples.
 inline constexpr int kAtlasSize = 4096;
@@ -39,5 +37,5 @@ struct Glyph {
 int layoutFont(const std::uint8_t* stream, std::size_t size, Glyph (&glyphs)[kGlyphCount], ImageBuffer& atlas);
 
 // Draws the glyph as one textured quad centred on the model-view origin in the plane z = 0,
-// with the atlas bound to the active texture unit. Wound clockwise as seen from +z.
-void drawGlyphQuad(const TextScroller& scroller, const Glyph& glyph);
+// with the atlas `fontTexture` bound to the active texture unit. Wound clockwise as seen from +z.
+void drawGlyphQuad(unsigned fontTexture, const Glyph& glyph);

@@ -1,5 +1,5 @@
 #include "app/compose_frame.h"
-#include "app/main_loop.h"
+#include "app/show_state.h"
 #include "app/show_setup.h"
 #include "fx/text_scroller.h"
 #include "fx/vector_font.h"

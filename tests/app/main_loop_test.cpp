@@ -3,11 +3,15 @@
 #include "app/main_loop.h"
 #include "app/platform.h"
 #include "app/run_program.h"
+#include "app/show_state.h"
 #include "music/audio_stream.h"
+#include "music/byte_cursor.h"
 #include "music/module.h"
 #include "music/module_player.h"
 #include "music/thread_service.h"
+#include "music/xm_loader.h"
 #include "render/gl_device.h"
+#include "xm_writer/xm_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +94,9 @@ public:
     LoggingThreads threads;
 };
 
+// Frames that take no time: the show is drawn for the heard position itself.
+std::uint64_t stoppedClock() { return 0; }
+
 void logSync(SyncState&, const Module&, int row) { gLog.push_back("sync row " + std::to_string(row)); }
 void logCompose(GLDevice&, ShowState&, float showTime, float) {
     gLog.push_back("compose at " + std::to_string(static_cast<int>(showTime * 1000.0f + 0.5f)) + " ms");
@@ -130,7 +137,7 @@ TEST_F(MainLoopTest, SynchronisesOncePerNewRowAndDrawsAndPresentsEveryFrame) {
                      {4 * kBytesPerSecond, 4},
                      {5 * kBytesPerSecond, 4}};
     device_.hear(device_.heard[0]);
-    runMainLoop(device_, show_, FrameSteps{logSync, logCompose});
+    runMainLoop(device_, show_, FrameSteps{logSync, logCompose}, stoppedClock);
     // clang-format off
     const std::vector<std::string> expected = {
         "sync row 0", "compose at 0 ms",    "present",    // the first frame always synchronises
@@ -144,10 +151,29 @@ TEST_F(MainLoopTest, SynchronisesOncePerNewRowAndDrawsAndPresentsEveryFrame) {
     EXPECT_EQ(gLog, expected);
 }
 
+// The live loop's own steps, only the drawing stood in for: a row that holds a lamp's note flashes
+// the lamp. The intro's chord instrument on channel 4 at F-4 or above lights lamp 0.
+TEST_F(MainLoopTest, TheLiveLoopsOwnStepsFlashTheLamps) {
+    xm::Module song;
+    song.channelCount = 8;
+    song.orders.assign(1, 0);
+    song.addPattern(4).at(1, 4) = {xm::noteNumber(4, 5), 1, 0, 0, 0};
+    const std::vector<std::uint8_t> bytes = xm::writeModule(song);
+    ByteCursor cursor(bytes.data(), bytes.size());
+    ASSERT_TRUE(loadModule(cursor, *show_.music.module));
+
+    device_.heard = {{0, 0}, {kBytesPerSecond / 10, 1}};
+    device_.hear(device_.heard[0]);
+    FrameSteps steps;
+    steps.compose = logCompose;
+    runMainLoop(device_, show_, steps, stoppedClock);
+    EXPECT_FLOAT_EQ(show_.sync.lightPulse[0], 1.3f);
+}
+
 TEST_F(MainLoopTest, QuitRequestedBeforeTheFirstFrameDrawsNothing) {
     device_.hear({0, 0});
     device_.quitRequested = true;
-    runMainLoop(device_, show_, FrameSteps{logSync, logCompose});
+    runMainLoop(device_, show_, FrameSteps{logSync, logCompose}, stoppedClock);
     EXPECT_TRUE(gLog.empty());
 }
 

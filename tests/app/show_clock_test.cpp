@@ -103,4 +103,36 @@ TEST(ShowClock, CarriesThePositionPastTheWrapOfTheDeviceCount) {
     }
 }
 
+// One position read after a frame at `previousBytes` (laps included): a count that fell is a wrap
+// only when it crossed the top within a few seconds; any other drop, a failed read returning 0
+// among them, holds the clock where it was.
+TEST(ShowClock, CountsAWrapOnlyAcrossTheTop) {
+    constexpr std::uint64_t kLap = std::uint64_t{1} << 32;
+    const struct {
+        const char* what;
+        std::uint64_t previousBytes;
+        std::uint32_t playBytes;
+        std::uint64_t bytesAfter;
+        // clang-format off
+    } reads[] = {
+        {"a second across the top is a wrap", kLap - kBytesPerSecond / 2, kBytesPerSecond / 2, kLap + kBytesPerSecond / 2},
+        {"a read of 0 three hours in holds", 0xC0000000u, 0, 0xC0000000u},
+        {"a read of 0 a second before the top is a wrap by a second", kLap - kBytesPerSecond, 0, kLap},
+        {"a read of 0 ten seconds in holds", 10 * kBytesPerSecond, 0, 10 * kBytesPerSecond},
+        {"a read of 0 just after a wrap holds", kLap + 4000, 0, kLap + 4000},
+        {"a small step back holds", 0xF0000000u, 0xF0000000u - 2940, 0xF0000000u},
+        {"a long way across the top holds", kLap - 60 * kBytesPerSecond, 60 * kBytesPerSecond, kLap - 60 * kBytesPerSecond},
+    };
+    // clang-format on
+    for (const auto& read : reads) {
+        ShowClock clock;
+        SyncState sync;
+        clock.previousBytes = read.previousBytes;
+        clock.previousTime = static_cast<float>(read.previousBytes) * kSecondsPerByte;
+        const FrameClock frame = advanceShowClock(clock, sync, read.playBytes, {0, 0, 0, 0});
+        EXPECT_EQ(clock.previousBytes, read.bytesAfter) << read.what;
+        EXPECT_GE(frame.frameDelta, 0.0f) << read.what;
+    }
+}
+
 }  // namespace

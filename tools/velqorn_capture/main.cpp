@@ -8,7 +8,7 @@
 #include "tool_cli.h"
 #include "video_writer.h"
 
-#include "app/main_loop.h"
+#include "app/show_state.h"
 #include "app/offline_show.h"
 #include "app/render_size.h"
 #include "platform/egl/egl_gl_device.h"
