@@ -2,6 +2,7 @@
 
 #include "app/main_loop.h"
 #include "app/run_program.h"
+#include "app/show_state.h"
 #include "music/module_player.h"
 #include "platform/web/web_audio_stream.h"
 #include "platform/web/web_gl_device.h"
@@ -86,13 +87,6 @@ DisplaySettings settingsFromPage(int width, int height, int fullscreen, int show
 }
 
 }  // namespace
-
-void runLiveFrame(GLDevice& device, ShowState& show) {
-    const FrameClock frame = readShowClock(show);
-    if (frame.rowChanged) musicSync(show.sync, *show.music.module, frame.row);
-    composeFrame(device, show, frame.showTime, frame.frameDelta);
-    device.present();
-}
 
 extern "C" {
 

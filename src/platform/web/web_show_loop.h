@@ -2,13 +2,6 @@
 // The live show in a browser: started by the page's Start, one frame per animation frame, the
 // music pumped after each frame and by a timer, ended by Escape or the page going away.
 
-class GLDevice;
-struct ShowState;
-
-// One frame of the live show: the clock from what is heard, the music synchronisation on a new
-// row, the frame drawn and presented. The same steps a pass of the native main loop takes.
-void runLiveFrame(GLDevice& device, ShowState& show);
-
 // What webStartShow tells the page.
 inline constexpr int kShowRunning = 0;
 inline constexpr int kShowDeviceFailed = 1;  // no WebGL 2 context, or one without what the show needs

@@ -1,8 +1,8 @@
 #include "platform/web/web_still.h"
 
-#include "app/main_loop.h"
 #include "app/offline_show.h"
 #include "app/render_size.h"
+#include "app/show_state.h"
 #include "platform/web/web_gl_device.h"
 #include "platform/web/web_show_loop.h"
 #include "render/gl_entry_points.h"
