@@ -57,14 +57,16 @@ def difference(actual, expected):
     return off, largest
 
 
-def draw_still(browser, url, seconds, rate):
-    browser.get(f"{url}index.html?t={seconds}&size={WIDTH}x{HEIGHT}&fps={rate}")
-    state = browser.wait_for("document.documentElement.dataset.still", timeout=180, interval=0.2)
+def draw_stills(browser, url, moments, rate):
+    """PNG pictures of every moment, drawn in one page as a capture writing several stills draws them."""
+    times = ",".join(str(seconds) for seconds, _ in moments)
+    browser.get(f"{url}index.html?t={times}&size={WIDTH}x{HEIGHT}&fps={rate}")
+    state = browser.wait_for("document.documentElement.dataset.still", timeout=540, interval=0.5)
     if state != "drawn":
         message = browser.execute("return document.getElementById('message').textContent;")
-        raise AssertionError(f"the still at {seconds} s was not drawn: {message}")
-    url = browser.execute("return document.getElementById('canvas').toDataURL('image/png');")
-    return base64.b64decode(url.split(",", 1)[1])
+        raise AssertionError(f"the stills were not drawn: {message}")
+    stills = browser.execute("return window.velqornStills;")
+    return [base64.b64decode(still["png"].split(",", 1)[1]) for still in stills]
 
 
 def main():
@@ -77,19 +79,24 @@ def main():
     allowed = int(PIXEL_SHARE_TOLERANCE * WIDTH * HEIGHT)
     failed = []
     with PageServer(args.page) as server, Browser() as browser:
-        for seconds, name in moments:
-            started = time.monotonic()
-            png = draw_still(browser, server.url, seconds, rate)
-            with open(f"web_{name}.png", "wb") as f:
-                f.write(png)
-            expected = rgba(open(os.path.join(args.golden, name + ".png"), "rb").read())
-            off, largest = difference(rgba(png), expected)
-            verdict = "ok" if off <= allowed else "FAIL"
-            print(f"{name:18} {seconds:6.1f} s: {off:5} pixels off by more than {LEVEL_TOLERANCE} levels "
-                  f"(at most {allowed}), largest difference {largest}; {time.monotonic() - started:.1f} s  {verdict}")
-            if off > allowed:
-                failed.append(name)
+        started = time.monotonic()
+        try:
+            pictures = draw_stills(browser, server.url, moments, rate)
+        except AssertionError as failure:
+            print(f"FAIL: {failure}", file=sys.stderr)
+            return 1
+        print(f"{len(pictures)} stills drawn in {time.monotonic() - started:.1f} s")
         errors = [entry["message"] for entry in browser.console() if entry["level"] == "SEVERE"]
+    for (seconds, name), png in zip(moments, pictures):
+        with open(f"web_{name}.png", "wb") as f:
+            f.write(png)
+        expected = rgba(open(os.path.join(args.golden, name + ".png"), "rb").read())
+        off, largest = difference(rgba(png), expected)
+        verdict = "ok" if off <= allowed else "FAIL"
+        print(f"{name:18} {seconds:6.1f} s: {off:5} pixels off by more than {LEVEL_TOLERANCE} levels "
+              f"(at most {allowed}), largest difference {largest}  {verdict}")
+        if off > allowed:
+            failed.append(name)
     if errors:
         print("the console shows errors:\n" + "\n".join(errors), file=sys.stderr)
         return 1

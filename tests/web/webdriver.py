@@ -27,6 +27,7 @@ CHROMIUM_ARGS = [
 ]
 
 ESCAPE_KEY = "\ue00c"
+SCRIPT_TIMEOUT_MS = 180000
 
 
 def free_port():
@@ -70,6 +71,8 @@ class Browser:
         }
         try:
             self.session = self._call("POST", "/session", capabilities)["sessionId"]
+            # A page drawing on a busy machine's software GL may hold its thread for long.
+            self._session_call("POST", "/timeouts", {"script": SCRIPT_TIMEOUT_MS, "pageLoad": SCRIPT_TIMEOUT_MS})
         except Exception:
             self._stop_driver()
             raise

@@ -1,5 +1,7 @@
 #include "platform/web/web_gl_device.h"
 
+#include "platform/web/gl/web_gl_proc_address.h"
+
 #include "render/gl.h"
 #include "render/gl_entry_points.h"
 #include "render/initial_gl_state.h"
@@ -83,6 +85,6 @@ void WebGLDevice::present() {
     if (countFrame(*this, currentTimeMs(), title, sizeof title)) emscripten_set_window_title(title);
 }
 
-void* WebGLDevice::glProcAddress(const char* name) { return emscripten_webgl_get_proc_address(name); }
+void* WebGLDevice::glProcAddress(const char* name) { return webGlProcAddress(name); }
 
 void WebGLDevice::showMessageBox(const char* caption, const char* text) { webShowPageMessage(caption, text); }

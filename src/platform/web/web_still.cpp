@@ -79,11 +79,18 @@ bool startDrawing(StillShow& still, int width, int height, bool showText) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE int webDrawStill(double seconds, int width, int height, int framesPerSecond,
                                                  int showText) {
-    if (gStill || framesPerSecond <= 0 || seconds < 0.0) return kShowDeviceFailed;
+    if (gStill || framesPerSecond <= 0) return kShowDeviceFailed;
     gStill = std::make_unique<StillShow>();
     if (!startDrawing(*gStill, width, height, showText != 0)) return kShowDeviceFailed;
     gStill->timeline = std::make_unique<SongTimeline>(*gStill->show.music.module, framesPerSecond);
-    gStill->wanted = static_cast<std::int64_t>(std::llround(seconds * framesPerSecond));
+    return webMoveStillTo(seconds);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int webMoveStillTo(double seconds) {
+    if (!gStill) return kShowDeviceFailed;
+    const auto frame = static_cast<std::int64_t>(std::llround(seconds * gStill->timeline->framesPerSecond()));
+    if (frame < gStill->next) return kShowDeviceFailed;  // frames come in order, each once
+    gStill->wanted = frame;
     emscripten_request_animation_frame_loop(&onAnimationFrame, nullptr);
     return kShowRunning;
 }
