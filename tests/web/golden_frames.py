@@ -19,13 +19,16 @@ from webdriver import Browser  # noqa: E402
 
 WIDTH, HEIGHT = 320, 180
 
-# SwiftShader and llvmpipe round differently along edges and in the float water, so a pixel may be
-# off by a few levels anywhere and by more along the cubes' edges and the letters' outlines:
-# measured over the eight golden moments, at most 0.6 % of the pixels differ by more than 24
-# levels. A fault in what is drawn (the mirror images missing, the water stepped before the
-# letters splash into it, the water's height made 8-bit) moves several percent.
+# Measured over the eight golden moments, the browser (SwiftShader, through the WebGL 2 layer)
+# differs from llvmpipe by more than 24 levels in 185 to 1779 of the 57600 pixels (at most 3.1 %),
+# mostly in the lamps' reflections in the glass and in the glyph splashes in the water; the same
+# build draws the same pictures run after run. With the mirror images not drawn 2942 to 12126
+# pixels are off (5.1 % and more). The tolerance lies between: 4 % of the pixels beyond 24 levels.
+# A fault in the water alone (stepped before the letters splash into it, or its height made
+# 8-bit) moves only 100 to 300 pixels here, within the browser's own difference from llvmpipe:
+# these frames do not catch it in the browser.
 LEVEL_TOLERANCE = 24
-PIXEL_SHARE_TOLERANCE = 0.015
+PIXEL_SHARE_TOLERANCE = 0.04
 
 
 def golden_moments(test_source):
