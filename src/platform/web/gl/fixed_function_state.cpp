@@ -59,6 +59,7 @@ const char* extensionList() {
 }  // namespace
 
 void applyDrawState() {
+    bindProgramForDraw();
     const DrawUniforms& u = currentDrawUniforms();
     const Matrix4& modelView = currentModelView();
     const Matrix4& projection = currentProjection();

@@ -53,15 +53,18 @@ void noteAttributeSet(unsigned bit) {
     if (compilation.list != 0) compilation.result.attributesSet |= bit;
 }
 
+struct Primitive {
+    GLenum mode;
+    std::vector<Vertex> vertices;
+};
+
 // WebGL has no quads: each becomes two triangles with the same winding.
-std::vector<Vertex> asDrawable(GLenum mode, std::vector<Vertex>& vertices, GLenum& drawMode) {
-    drawMode = mode;
-    if (mode != GL_QUADS) return std::move(vertices);
-    drawMode = GL_TRIANGLES;
-    std::vector<Vertex> triangles;
-    triangles.reserve(vertices.size() / 4 * 6);
+Primitive drawable(GLenum mode, std::vector<Vertex>&& vertices) {
+    if (mode != GL_QUADS) return {mode, std::move(vertices)};
+    Primitive triangles{GL_TRIANGLES, {}};
+    triangles.vertices.reserve(vertices.size() / 4 * 6);
     for (std::size_t q = 0; q + 3 < vertices.size(); q += 4) {
-        for (std::size_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) triangles.push_back(vertices[q + corner]);
+        for (std::size_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) triangles.vertices.push_back(vertices[q + corner]);
     }
     return triangles;
 }
@@ -134,14 +137,14 @@ void glEnd() {
         recordError(GL_INVALID_OPERATION);
         return;
     }
-    GLenum mode = primitive;
+    const Primitive p = drawable(primitive, std::move(primitiveVertices));
     primitive = kNoPrimitive;
-    const std::vector<Vertex> vertices = asDrawable(mode, primitiveVertices, mode);
+    primitiveVertices.clear();
     if (compilation.list != 0) {
-        recordIntoList(mode, vertices);
+        recordIntoList(p.mode, p.vertices);
         if (!compilation.execute) return;
     }
-    drawVertices(mode, vertices);
+    drawVertices(p.mode, p.vertices);
 }
 
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {

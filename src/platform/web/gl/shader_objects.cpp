@@ -23,6 +23,7 @@ struct Object {
 std::vector<Object> objects;            // handle h is objects[h - 1]
 std::map<GLuint, DrawUniforms> linked;  // by handle, set at each link
 GLuint currentHandle = 0;               // 0: the fixed-function pipeline
+bool webglProgramSet = false;           // WebGL runs the program currentHandle names
 
 Object* objectFor(GLuint handle) {
     if (handle == 0 || handle > objects.size()) {
@@ -75,6 +76,13 @@ const DrawUniforms& currentDrawUniforms() {
 
 bool fixedFunctionIsCurrent() { return currentHandle == 0; }
 
+void bindProgramForDraw() {
+    // A context starts with OpenGL's fixed function, but WebGL's program 0 draws nothing.
+    if (webglProgramSet) return;
+    emscripten_glUseProgram(fixedFunctionProgram().name);
+    webglProgramSet = true;
+}
+
 }  // namespace webgl
 
 namespace webgl::entry {
@@ -124,12 +132,14 @@ void glUseProgramObjectARB(GLuint program) {
     if (program == 0) {
         currentHandle = 0;
         emscripten_glUseProgram(fixedFunctionProgram().name);
+        webglProgramSet = true;
         return;
     }
     const Object* object = objectFor(program);
     if (object == nullptr || !object->isProgram) return;
     currentHandle = program;
     emscripten_glUseProgram(object->name);
+    webglProgramSet = true;
 }
 
 void glGetObjectParameterivARB(GLuint handle, GLenum pname, GLint* params) {

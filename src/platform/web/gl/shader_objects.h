@@ -29,6 +29,8 @@ GLuint createWrappedShader(ShaderStage stage, const std::vector<std::string_view
 // The uniforms of the program a draw runs now: the show's, or the built-in fixed-function one.
 const DrawUniforms& currentDrawUniforms();
 bool fixedFunctionIsCurrent();
+// Makes WebGL run the current program; before the show chooses one, the built-in.
+void bindProgramForDraw();
 
 }  // namespace webgl
 
