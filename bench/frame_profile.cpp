@@ -20,8 +20,8 @@
 // --dump FILE writes the pictures of part 1 instead (RGBA, bottom row first, one after the other
 // at each size), so two builds can be compared byte for byte: bench/compare_frames.sh.
 #include "app/compose_frame.h"
-#include "app/show_state.h"
 #include "app/offline_show.h"
+#include "app/show_state.h"
 #include "fx/text_scroller.h"
 #include "fx/vector_font.h"
 #include "platform/egl/egl_gl_device.h"

@@ -1,7 +1,5 @@
 #include "app/frame_lead.h"
 
-#include "music/audio_stream.h"
-
 #include <algorithm>
 
 std::int64_t startTimedFrame(FrameLead& lead, std::uint64_t nowMicros) {
@@ -13,10 +11,4 @@ void endTimedFrame(FrameLead& lead, std::uint64_t nowMicros) {
     const auto took = nowMicros > lead.readAtMicros ? static_cast<std::int64_t>(nowMicros - lead.readAtMicros) : 0;
     const std::int64_t counted = std::min(took, kMostFrameLeadMicros);
     lead.averageMicros += (counted - lead.averageMicros) / kFrameLeadSmoothing;
-}
-
-std::uint32_t outputBytesIn(std::int64_t micros) {
-    if (micros <= 0) return 0;
-    const auto frames = static_cast<std::uint64_t>(micros) * kOutputSampleRate / 1000000;
-    return static_cast<std::uint32_t>(frames * kBytesPerFrame);
 }

@@ -23,6 +23,3 @@ std::int64_t startTimedFrame(FrameLead& lead, std::uint64_t nowMicros);
 
 // The frame read at startTimedFrame was presented by `nowMicros`.
 void endTimedFrame(FrameLead& lead, std::uint64_t nowMicros);
-
-// Whole frames of output in `micros`, in bytes.
-std::uint32_t outputBytesIn(std::int64_t micros);

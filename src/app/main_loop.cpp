@@ -19,7 +19,7 @@ void runLiveFrame(GLDevice& device, ShowState& show, const FrameSteps& steps, Mi
     // The count wraps as the device's does. The chunk that plays at the moment drawn for lies a
     // little ahead of the one the audio thread last named, in the lap it rendered long before; the
     // acquire on playChunk makes every snapshot written before that naming visible here.
-    const std::uint32_t seen = heard + outputBytesIn(leadMicros);
+    const auto seen = static_cast<std::uint32_t>(heard + outputBytesInMicros(static_cast<std::uint64_t>(leadMicros)));
     const ModulePlayer& player = *show.music.player;
     static_cast<void>(player.playChunk.load(std::memory_order_acquire));
     const std::int32_t chunk = chunkAtBytePosition(seen, player.stream->chunkFrames, player.stream->chunkCount);

@@ -2,6 +2,8 @@
 
 #include "app/sync_state.h"
 
+#include <optional>
+
 int sceneTypeFor(std::int32_t orderChangeCount) { return (orderChangeCount >> 2) % 6; }
 
 namespace {
@@ -15,14 +17,15 @@ constexpr std::uint64_t kMostWrapStep = 8 * 176400;
 
 // The device's 32-bit count placed after the bytes played before. A count that fell has wrapped
 // only when it went over the top by a plausible step; any other fall (a read that failed and
-// returned 0, a step back) holds the clock where it was, so the show never runs backwards and a
-// bad read never throws it a lap ahead.
-std::uint64_t bytesPlayed(std::uint64_t previous, std::uint32_t playBytes) {
+// returned 0, a step back) is no position at all: nothing, and the clock holds where it was, so
+// the show never runs backwards and a bad read never throws it a lap ahead.
+std::optional<std::uint64_t> bytesPlayed(std::uint64_t previous, std::uint32_t playBytes) {
     const auto previousCount = static_cast<std::uint32_t>(previous);
     const std::uint64_t laps = previous - previousCount;
     if (playBytes >= previousCount) return laps + playBytes;
     const std::uint64_t acrossTheTop = kWrapBytes - previousCount + playBytes;
-    return acrossTheTop < kMostWrapStep ? laps + kWrapBytes + playBytes : previous;
+    if (acrossTheTop < kMostWrapStep) return laps + kWrapBytes + playBytes;
+    return std::nullopt;
 }
 
 // Seconds from one byte count to the next, as exact as a float of that difference can be.
@@ -35,7 +38,11 @@ float secondsBetween(std::uint64_t from, std::uint64_t to) {
 FrameClock advanceShowClock(ShowClock& clock, SyncState& sync, std::uint32_t playBytes,
                             const PositionSnapshot& playing) {
     // Recomputed from the position every frame, never accumulated, so it cannot drift from the sound.
-    const std::uint64_t played = bytesPlayed(clock.previousBytes, playBytes);
+    const std::optional<std::uint64_t> position = bytesPlayed(clock.previousBytes, playBytes);
+    // A held clock shows the previous frame's moment again; the snapshot read for the bad count
+    // belongs to another moment and is not taken.
+    if (!position) return {clock.previousTime, 0.0f, false, clock.previousRow};
+    const std::uint64_t played = *position;
     const float showTime = static_cast<float>(played) * kSecondsPerByte;
     sync.songPosition = playing.orderIndex;
 

@@ -10,6 +10,14 @@ inline constexpr std::int32_t kChunkCount = 64;
 inline constexpr std::int32_t kBytesPerFrame = 4;  // left and right, 16 bits each
 inline constexpr std::uint32_t kRingBytes = kChunkFrames * kChunkCount * kBytesPerFrame;  // 262144
 
+// Bytes of the whole output frames played in `micros`; seconds and the rest apart, so no time overflows.
+constexpr std::uint64_t outputBytesInMicros(std::uint64_t micros) {
+    constexpr std::uint64_t kMicrosPerSecond = 1000000;
+    const std::uint64_t frames = micros / kMicrosPerSecond * kOutputSampleRate +
+                                 micros % kMicrosPerSecond * kOutputSampleRate / kMicrosPerSecond;
+    return frames * kBytesPerFrame;
+}
+
 // The sound device as the music sees it: one looping ring buffer that the device plays for ever,
 // and the device's play position. The core writes music into chunks that have been played; each
 // backend (waveOut, SDL) implements the device side. Destroyed through its concrete type.

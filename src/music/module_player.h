@@ -27,7 +27,7 @@ protected:
 };
 
 // Ties the output ring, the mixer and the module together. The audio thread writes everything
-// but `running`; the main loop reads only playChunk and the snapshot it names.
+// but `running`; the main loop reads only playChunk and the snapshots of the chunks about to be heard.
 struct ModulePlayer {
     AudioStream* stream = nullptr;
     std::unique_ptr<Mixer> mixer;

@@ -1,6 +1,6 @@
 #include "app/compose_frame.h"
-#include "app/show_state.h"
 #include "app/show_setup.h"
+#include "app/show_state.h"
 #include "fx/text_scroller.h"
 #include "fx/vector_font.h"
 #include "render/gl.h"

@@ -6,8 +6,8 @@
 //     VELQORN_UPDATE_GOLDEN=1 build/linux/tests/app/offline_show_tests
 // look at every one, and say so in the commit.
 #include "app/offline_show.h"
-#include "app/show_state.h"
 #include "app/render_size.h"
+#include "app/show_state.h"
 #include "platform/egl/egl_gl_device.h"
 #include "png_still.h"
 #include "render/letterbox.h"

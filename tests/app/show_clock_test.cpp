@@ -105,7 +105,7 @@ TEST(ShowClock, CarriesThePositionPastTheWrapOfTheDeviceCount) {
 
 // One position read after a frame at `previousBytes` (laps included): a count that fell is a wrap
 // only when it crossed the top within a few seconds; any other drop, a failed read returning 0
-// among them, holds the clock where it was.
+// among them, holds the clock where it was, and the song position and row with it.
 TEST(ShowClock, CountsAWrapOnlyAcrossTheTop) {
     constexpr std::uint64_t kLap = std::uint64_t{1} << 32;
     const struct {
@@ -129,9 +129,14 @@ TEST(ShowClock, CountsAWrapOnlyAcrossTheTop) {
         SyncState sync;
         clock.previousBytes = read.previousBytes;
         clock.previousTime = static_cast<float>(read.previousBytes) * kSecondsPerByte;
-        const FrameClock frame = advanceShowClock(clock, sync, read.playBytes, {0, 0, 0, 0});
+        clock.previousRow = 0;
+        // The snapshot read with a bad count names another row, in another pattern.
+        const FrameClock frame = advanceShowClock(clock, sync, read.playBytes, {7, 9, 0, 0});
+        const bool held = read.bytesAfter == read.previousBytes;
         EXPECT_EQ(clock.previousBytes, read.bytesAfter) << read.what;
         EXPECT_GE(frame.frameDelta, 0.0f) << read.what;
+        EXPECT_EQ(frame.rowChanged, !held) << read.what;
+        EXPECT_EQ(sync.songPosition, held ? 0 : 7) << read.what;
     }
 }
 

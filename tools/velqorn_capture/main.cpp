@@ -8,9 +8,9 @@
 #include "tool_cli.h"
 #include "video_writer.h"
 
-#include "app/show_state.h"
 #include "app/offline_show.h"
 #include "app/render_size.h"
+#include "app/show_state.h"
 #include "platform/egl/egl_gl_device.h"
 #include "render/gl_entry_points.h"
 #include "ui/display_settings.h"

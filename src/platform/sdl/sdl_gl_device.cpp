@@ -109,6 +109,7 @@ void SdlGLDevice::present() {
     char title[64];
     if (countFrame(*this, currentTimeMs(), title, sizeof title)) SDL_SetWindowTitle(window_, title);
     showCounters().framesPresented.fetch_add(1, std::memory_order_relaxed);
+    showCounters().frameLeadMicros.store(frameLeadMicros, std::memory_order_relaxed);
     SDL_Delay(1);
     SDL_GL_SwapWindow(window_);
     SDL_Event event;

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include "platform/gtk/gtk_config_dialog.h"
+#include "platform/sdl/pulse_audio_stream.h"
 #include "platform/sdl/sdl_audio_stream.h"
 #include "platform/sdl/sdl_display_modes.h"
 #include "platform/sdl/sdl_gl_device.h"
@@ -21,6 +22,19 @@ GLDevice* SdlPlatform::createDevice() {
 
 void SdlPlatform::destroyDevice(GLDevice* device) { delete static_cast<SdlGLDevice*>(device); }
 
-AudioStream* SdlPlatform::createAudioStream() { return new SdlAudioStream(); }
+// The sound server's own client knows when what it was given is heard; SDL's output, which does
+// not, plays only when no server answers.
+AudioStream* SdlPlatform::createAudioStream() {
+    auto* server = new PulseAudioStream();
+    if (server->connect()) return server;
+    delete server;
+    return new SdlAudioStream();
+}
 
-void SdlPlatform::destroyAudioStream(AudioStream* stream) { delete static_cast<SdlAudioStream*>(stream); }
+void SdlPlatform::destroyAudioStream(AudioStream* stream) {
+    if (auto* server = dynamic_cast<PulseAudioStream*>(stream)) {
+        delete server;
+    } else {
+        delete static_cast<SdlAudioStream*>(stream);
+    }
+}
