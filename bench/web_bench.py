@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The web build's figures, side by side with the native build in one run:
 
-    bench/web_bench.py [--page build/web/page] [--native build/bench/bench/frame_profile]
+    bench/web_bench.py [--page build/web/page] [--native build/bench/bench/frame_profile] [--native-frames 30]
                        [--sizes 640x360,1280x720] [--seconds 10] [--warm-up 5]
 
 1. The sizes of the program's .wasm and .js, raw and gzipped (what a server sends compressed).
@@ -9,7 +9,7 @@
    first frame presented, then frames per second over --seconds of the live show, after
    --warm-up seconds of it (so the song and the scenes are under way).
 3. With --native, frame_profile's frames per second of the same show on this machine's GL driver
-   (llvmpipe without a GPU), over as many frames from the same moment, printed beside.
+   (llvmpipe without a GPU), over --native-frames frames (30) from the same moment, beside.
 
 The browser's frames are paced by its animation frames (at most the display's rate, 60 in
 headless Chromium); frame_profile draws as fast as it can."""
@@ -70,7 +70,7 @@ def browser_run(url, size, warm_up, seconds):
 
 
 def native_run(frame_profile, sizes, warm_up, frames):
-    """frame_profile's frames-per-second table for the same moments."""
+    """frame_profile's frames-per-second table, `frames` frames from the same moment."""
     result = subprocess.run([frame_profile, "--sizes", ",".join(sizes), "--start", str(warm_up), "--frames", "1",
                              "--fps", "30", "--run", str(frames)], stdout=subprocess.PIPE, text=True, check=True)
     lines = result.stdout.splitlines()
@@ -85,6 +85,7 @@ def main():
     parser.add_argument("--sizes", default="640x360,1280x720")
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--warm-up", type=float, default=5.0)
+    parser.add_argument("--native-frames", type=int, default=30, help="frames frame_profile draws at each size")
     args = parser.parse_args()
     sizes = args.sizes.split(",")
 
@@ -96,7 +97,7 @@ def main():
                   f"(SwiftShader, {args.seconds:.0f} s from {args.warm_up:.0f} s)")
     if args.native:
         print("native (frame_profile, this machine's GL driver):")
-        for line in native_run(args.native, sizes, args.warm_up, int(30 * args.seconds)):
+        for line in native_run(args.native, sizes, args.warm_up, args.native_frames):
             print("  " + line)
     return 0
 

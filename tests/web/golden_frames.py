@@ -89,7 +89,7 @@ def main():
             print(f"FAIL: {failure}", file=sys.stderr)
             return 1
         print(f"{len(pictures)} stills drawn in {time.monotonic() - started:.1f} s")
-        errors = [entry["message"] for entry in browser.console() if entry["level"] == "SEVERE"]
+        errors = browser.console_errors()
     for (seconds, name), png in zip(moments, pictures):
         with open(f"web_{name}.png", "wb") as f:
             f.write(png)

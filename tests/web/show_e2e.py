@@ -89,7 +89,7 @@ def run(args, folder):
         check(frames_presented(browser) == frames, "frames are still drawn after Escape")
         print(f"{frames} frames drawn; sound digest {digest:08x} as the offline render")
 
-        errors = [entry["message"] for entry in browser.console() if entry["level"] == "SEVERE"]
+        errors = browser.console_errors()
         check(not errors, "the console shows errors:\n" + "\n".join(errors))
 
 

@@ -149,6 +149,10 @@ class Browser:
         """The browser's console messages since the last call: [{level, message}]."""
         return self._session_call("POST", "/se/log", {"type": "browser"})
 
+    def console_errors(self):
+        """The console's errors since the last reading of the console."""
+        return [entry["message"] for entry in self.console() if entry["level"] == "SEVERE"]
+
     def _stop_driver(self):
         self.driver.terminate()
         try:

@@ -29,7 +29,7 @@ private:
     bool opened_ = false;
     bool started_ = false;
     bool clockRunning_ = false;
-    double startTime_ = 0.0;     // context time of chunk 0
+    double startTime_ = 0.0;       // context time of chunk 0
     std::uint64_t nextChunk_ = 0;  // first chunk not yet handed over, from the start
     std::uint64_t heard_ = 0;      // frames heard at the last reading; never goes back
     std::uint64_t late_ = 0;

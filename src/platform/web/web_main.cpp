@@ -10,7 +10,9 @@ EM_JS(void, webPageOffer, (const char* json), {
 });
 // clang-format on
 
-extern "C" EMSCRIPTEN_KEEPALIVE int webNearestAspect(int width, int height) { return nearestAspectIndex(width, height); }
+extern "C" EMSCRIPTEN_KEEPALIVE int webNearestAspect(int width, int height) {
+    return nearestAspectIndex(width, height);
+}
 
 int main() {
     webPageOffer(pageOfferJson().c_str());

@@ -93,8 +93,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int webStartShow(int width, int height, int fullscreen, int showText, int aspectIndex,
                                       int samplesIndex) {
     if (gShow) return kShowRunning;
-    auto live = std::make_unique<LiveShow>(
-        settingsFromPage(width, height, fullscreen, showText, aspectIndex, samplesIndex));
+    auto live =
+        std::make_unique<LiveShow>(settingsFromPage(width, height, fullscreen, showText, aspectIndex, samplesIndex));
     DisplaySettings settings;
     live->platform.runConfigDialog(settings);
     int exitCode = kExitNormal;
