@@ -2,19 +2,10 @@
 #include "platform/web/gl/textures.h"
 
 #include "platform/web/gl/texture_units.h"
+#include "render/gl.h"  // the extension constants the core uses
 
 #include <map>
 #include <set>
-
-#ifndef GL_LUMINANCE16F_ARB
-#define GL_LUMINANCE16F_ARB 0x881E
-#endif
-#ifndef GL_GENERATE_MIPMAP
-#define GL_GENERATE_MIPMAP 0x8191
-#endif
-#ifndef GL_CLAMP
-#define GL_CLAMP 0x2900
-#endif
 
 namespace {
 
