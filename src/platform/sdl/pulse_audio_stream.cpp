@@ -103,7 +103,6 @@ void PulseAudioStream::onWriteRequest(pa_stream*, std::size_t bytes, void* self)
 void PulseAudioStream::write(std::size_t bytes) {
     if (!playing_) return;
     countRequest(pa_rtclock_now());
-    const auto* ring = reinterpret_cast<const std::uint8_t*>(buffer);
     while (bytes >= static_cast<std::size_t>(kBytesPerFrame)) {
         void* data = nullptr;
         std::size_t length = bytes;
@@ -114,18 +113,24 @@ void PulseAudioStream::write(std::size_t bytes) {
             pa_stream_cancel_write(stream_);
             return;
         }
-        const int stale = staleChunkStarts(*this, writesSeen_.data(), handedOut_, static_cast<std::uint32_t>(length));
-        if (stale > 0) showCounters().underruns.fetch_add(static_cast<std::uint64_t>(stale), std::memory_order_relaxed);
-        auto* out = static_cast<std::uint8_t*>(data);
-        for (std::size_t done = 0; done < length;) {
-            const auto cursor = static_cast<std::uint32_t>((handedOut_ + done) % kRingBytes);
-            const std::size_t piece = std::min<std::size_t>(length - done, kRingBytes - cursor);
-            std::memcpy(out + done, ring + cursor, piece);
-            done += piece;
-        }
+        copyFromRing(static_cast<std::uint8_t*>(data), length);
         if (pa_stream_write(stream_, data, length, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
         handedOut_ += length;
         bytes -= length;
+    }
+}
+
+// The next `length` bytes of the ring from the cursor, wrapping; chunks started that the writer has
+// not written again since their last start are counted as underruns.
+void PulseAudioStream::copyFromRing(std::uint8_t* out, std::size_t length) {
+    const int stale = staleChunkStarts(*this, writesSeen_.data(), handedOut_, static_cast<std::uint32_t>(length));
+    if (stale > 0) showCounters().underruns.fetch_add(static_cast<std::uint64_t>(stale), std::memory_order_relaxed);
+    const auto* ring = reinterpret_cast<const std::uint8_t*>(buffer);
+    for (std::size_t done = 0; done < length;) {
+        const auto cursor = static_cast<std::uint32_t>((handedOut_ + done) % kRingBytes);
+        const std::size_t piece = std::min<std::size_t>(length - done, kRingBytes - cursor);
+        std::memcpy(out + done, ring + cursor, piece);
+        done += piece;
     }
 }
 

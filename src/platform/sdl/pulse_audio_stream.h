@@ -3,6 +3,7 @@
 #include "platform/sdl/heard_clock.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 struct pa_context;
@@ -35,6 +36,7 @@ private:
     static void onWriteRequest(pa_stream* stream, std::size_t bytes, void* self);
     bool waitForStream();
     void write(std::size_t bytes);
+    void copyFromRing(std::uint8_t* out, std::size_t length);
     void countRequest(std::uint64_t now);
     ServerReading read();
     void disconnect();
