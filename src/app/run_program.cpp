@@ -31,26 +31,37 @@ int runProgram(Platform& platform) {
     if (!platform.runConfigDialog(settings)) return kExitNormal;
 
     ShowState show;
+    int exitCode = kExitNormal;
+    GLDevice* device = startShow(platform, settings, show, exitCode);
+    if (device == nullptr) return exitCode;
+
+    runMainLoop(*device, show);
+    tearDownShow(platform, device, show);
+    return kExitNormal;
+}
+
+GLDevice* startShow(Platform& platform, const DisplaySettings& settings, ShowState& show, int& exitCode) {
+    exitCode = kExitNormal;
     show.showText = settings.showText;
 
     GLDevice* device = platform.createDevice();
     if (!device->init(settings.width, settings.height, settings.fullscreen, aspectFromFixed(settings.aspect),
                       settings.colorBits, settings.refreshRate, 0)) {
-        return kExitNormal;  // nothing is released: the process ends here
+        return nullptr;  // nothing is released: the process ends here
     }
     if (!driverHasEntryPoints(*device)) {
         device->shutdown();
         platform.destroyDevice(device);
-        return kExitNormal;
+        return nullptr;
     }
     show.renderSize = renderSizeFor(settings);
     setUpShow(*device, show, show.renderSize.width, show.renderSize.height);
 
-    if (!startShowMusic(platform, show.music)) return kExitAudioFailed;  // nothing is released
-
-    runMainLoop(*device, show);
-    tearDownShow(platform, device, show);
-    return kExitNormal;
+    if (!startShowMusic(platform, show.music)) {
+        exitCode = kExitAudioFailed;  // nothing is released
+        return nullptr;
+    }
+    return device;
 }
 
 void tearDownShow(Platform& platform, GLDevice* device, ShowState& show) {

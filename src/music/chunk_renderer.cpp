@@ -6,8 +6,8 @@
 #include "music/sequencer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 void renderChunk(ModulePlayer& player, float* out, int frames, int chunkIndex) {
     Module& module = *player.module;
@@ -42,9 +42,17 @@ namespace {
 // and the integer sits in the low mantissa bits. This keeps the rounding inline: a call to the
 // maths library per sample costs more than the rest of the output stage.
 constexpr float kRoundingBias = 12582912.0f;
-constexpr std::int32_t kBiasBits = std::bit_cast<std::int32_t>(kRoundingBias);
+// The stored bits of kRoundingBias: sign 0, exponent 127 + 23, mantissa one half.
+constexpr std::int32_t kBiasBits = 0x4B400000;
 constexpr std::int32_t kBiasedMinBits = kBiasBits - 32768;
 constexpr std::int32_t kBiasedMaxBits = kBiasBits + 32767;
+
+// The stored bits of a float; the copy compiles to a plain register move.
+std::int32_t floatBits(float value) {
+    std::int32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 
 }  // namespace
 
@@ -52,9 +60,9 @@ std::int16_t convertSample(float value) {
     // The mixer leaves one voice at half scale; the output stage doubles and clips. Clipping after
     // the rounding gives the same result, since rounding keeps order. It works on the bits:
     // positive floats order like their bit patterns, and a negative sum's pattern is a negative
-    // integer, below the lower limit. bit_cast reads the sum as a stored float, rounded to float
-    // even where the FPU adds in extended precision. Without branches the loop below vectorises.
-    std::int32_t bits = std::bit_cast<std::int32_t>(2.0f * value + kRoundingBias);
+    // integer, below the lower limit. Reading the bits takes the sum as a stored float, rounded
+    // to float even where the FPU adds in extended precision. Without branches the loop below vectorises.
+    std::int32_t bits = floatBits(2.0f * value + kRoundingBias);
     bits = bits < kBiasedMinBits ? kBiasedMinBits : bits;
     bits = bits > kBiasedMaxBits ? kBiasedMaxBits : bits;
     return static_cast<std::int16_t>(bits - kBiasBits);

@@ -37,6 +37,7 @@ const std::vector<Layer> kLayers = {
     {"platform/sdl", {"base", "music", "render", "ui", "app", "platform/gtk"}, true},
     {"platform/gtk", {"base", "ui"}, true},
     {"platform/egl", {"base", "music", "render", "ui", "app"}, true},
+    {"platform/web", {"base", "music", "render", "ui", "app"}, true},
 };
 
 const Layer* layerNamed(std::string_view folder) {

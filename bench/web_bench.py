@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""The web build's figures, side by side with the native build in one run:
+
+    bench/web_bench.py [--page build/web/page] [--native build/bench/bench/frame_profile] [--native-frames 30]
+                       [--sizes 640x360,1280x720] [--seconds 10] [--warm-up 5]
+
+1. The sizes of the program's .wasm and .js, raw and gzipped (what a server sends compressed).
+2. For each size, in headless Chromium on SwiftShader: the time from the click on Start to the
+   first frame presented, then frames per second over --seconds of the live show, after
+   --warm-up seconds of it (so the song and the scenes are under way).
+3. With --native, frame_profile's frames per second of the same show on this machine's GL driver
+   (llvmpipe without a GPU), over --native-frames frames (30) from the same moment, beside.
+
+The browser's frames are paced by its animation frames (at most the display's rate, 60 in
+headless Chromium); frame_profile draws as fast as it can."""
+
+import argparse
+import gzip
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "web"))
+from page_server import PageServer  # noqa: E402
+from webdriver import ESCAPE_KEY, Browser  # noqa: E402
+
+PROGRAM_FILES = ["velqorn-bbq.wasm", "velqorn-bbq.js"]
+
+# Records the click on Start and the first frame presented after it, in the page's own clock.
+FIRST_FRAME_PROBE = """
+    window.benchFirstFrame = null;
+    document.getElementById('start').addEventListener('click', () => {
+        window.benchStart = performance.now();
+        const poll = () => {
+            if (Module._webFramesPresented() > 0) window.benchFirstFrame = performance.now() - window.benchStart;
+            else requestAnimationFrame(poll);
+        };
+        requestAnimationFrame(poll);
+    }, {capture: true});
+"""
+
+FRAME_COUNT = "return [Module._webFramesPresented(), performance.now()];"
+
+
+def sizes_report(page):
+    for name in PROGRAM_FILES:
+        data = open(os.path.join(page, name), "rb").read()
+        packed = len(gzip.compress(data, compresslevel=9))
+        print(f"{name:18} {len(data) / 1e6:6.3f} MB raw, {packed / 1e6:6.3f} MB gzipped")
+
+
+def browser_run(url, size, warm_up, seconds):
+    """(seconds from Start to the first frame, frames per second) of the live show at `size`."""
+    with Browser(window_size=(1400, 900)) as browser:
+        browser.get(url)
+        browser.wait_for("!document.getElementById('start').disabled")
+        browser.execute(FIRST_FRAME_PROBE + f"""
+            document.getElementById('size').value = '{size}';
+            document.getElementById('fullscreen').checked = false;""")
+        browser.click("#start")
+        first = browser.wait_for("window.benchFirstFrame", timeout=60, interval=0.05) / 1000
+        browser.wait_for(f"performance.now() - window.benchStart > {1000 * (warm_up + first)}",
+                         timeout=warm_up + 60, interval=0.1)
+        frames0, at0 = browser.execute(FRAME_COUNT)
+        browser.wait_for(f"performance.now() > {at0 + 1000 * seconds}", timeout=seconds + 60, interval=0.1)
+        frames1, at1 = browser.execute(FRAME_COUNT)
+        browser.press_key(ESCAPE_KEY)
+        browser.wait_for("document.body.dataset.show === 'ended'", timeout=30)
+        return first, (frames1 - frames0) * 1000 / (at1 - at0)
+
+
+def native_run(frame_profile, sizes, warm_up, frames):
+    """frame_profile's frames-per-second table, `frames` frames from the same moment."""
+    result = subprocess.run([frame_profile, "--sizes", ",".join(sizes), "--start", str(warm_up), "--frames", "1",
+                             "--fps", "30", "--run", str(frames)], stdout=subprocess.PIPE, text=True, check=True)
+    lines = result.stdout.splitlines()
+    start = next(i for i, line in enumerate(lines) if "consecutive frames" in line)
+    return lines[start:]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--page", default="build/web/page")
+    parser.add_argument("--native", help="frame_profile of the bench preset")
+    parser.add_argument("--sizes", default="640x360,1280x720")
+    parser.add_argument("--seconds", type=float, default=10.0)
+    parser.add_argument("--warm-up", type=float, default=5.0)
+    parser.add_argument("--native-frames", type=int, default=30, help="frames frame_profile draws at each size")
+    args = parser.parse_args()
+    sizes = args.sizes.split(",")
+
+    sizes_report(args.page)
+    with PageServer(args.page) as server:
+        for size in sizes:
+            first, fps = browser_run(server.url + "index.html", size, args.warm_up, args.seconds)
+            print(f"browser {size:>9}: first frame {first:5.2f} s after Start; {fps:6.2f} frames per second "
+                  f"(SwiftShader, {args.seconds:.0f} s from {args.warm_up:.0f} s)")
+    if args.native:
+        print("native (frame_profile, this machine's GL driver):")
+        for line in native_run(args.native, sizes, args.warm_up, args.native_frames):
+            print("  " + line)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,114 @@
+#include "platform/web/gl/fixed_function_state.h"
+
+#include "platform/web/gl/fixed_function_matrices.h"
+#include "platform/web/gl/fixed_function_program.h"
+#include "platform/web/gl/shader_objects.h"
+#include "platform/web/gl/texture_units.h"
+#include "platform/web/gl/textures.h"
+
+#include <emscripten/html5.h>
+
+#include <string>
+
+namespace webgl {
+namespace {
+
+bool alphaTestEnabled = false;
+GLenum alphaFunction = GL_ALWAYS;
+GLfloat alphaReference = 0.0f;
+
+// GL 1.1 capabilities WebGL does not have; they live here and reach the shaders as uniforms.
+bool setFixedFunctionCapability(GLenum cap, bool enabled) {
+    switch (cap) {
+        case GL_ALPHA_TEST: alphaTestEnabled = enabled; return true;
+        case GL_TEXTURE_2D: activeTextureUnit().texture2DEnabled = enabled; return true;
+        case GL_TEXTURE_CUBE_MAP: activeTextureUnit().cubeMapEnabled = enabled; return true;
+        default: return false;
+    }
+}
+
+// A unit contributes when 2D texturing is on and its texture has an image, as in OpenGL, where
+// a unit whose texture is incomplete is as if disabled.
+TextureKind textureKindOf(const TextureUnit& unit) {
+    if (!unit.texture2DEnabled || unit.bound2D == 0) return TextureKind::Off;
+    switch (textureBaseFormat(unit.bound2D)) {
+        case 0: return TextureKind::Off;
+        case GL_ALPHA: return TextureKind::AlphaOnly;
+        case GL_R16F: return TextureKind::RedLuminance;
+        default: return TextureKind::Modulate;
+    }
+}
+
+void setMatrix(GLint location, const Matrix4& m) {
+    if (location >= 0) emscripten_glUniformMatrix4fv(location, 1, GL_FALSE, m.m.data());
+}
+
+// The four ARB/EXT extensions the show asks for are WebGL 2 itself, except float render targets.
+const char* extensionList() {
+    static std::string list;
+    static EMSCRIPTEN_WEBGL_CONTEXT_HANDLE listedFor = 0;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+    if (context != listedFor) {
+        listedFor = context;
+        list = "GL_ARB_multitexture GL_ARB_shader_objects GL_EXT_framebuffer_object";
+        if (emscripten_webgl_enable_extension(context, "EXT_color_buffer_float")) list += " GL_ARB_texture_float";
+    }
+    return list.c_str();
+}
+
+}  // namespace
+
+void applyDrawState() {
+    bindProgramForDraw();
+    const DrawUniforms& u = currentDrawUniforms();
+    const Matrix4& modelView = currentModelView();
+    const Matrix4& projection = currentProjection();
+    setMatrix(u.modelView, modelView);
+    setMatrix(u.projection, projection);
+    setMatrix(u.modelViewProjection, multiply(projection, modelView));
+    if (u.normalMatrix >= 0) {
+        emscripten_glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normalMatrix(modelView).m.data());
+    }
+    if (u.alphaFunc >= 0) emscripten_glUniform1i(u.alphaFunc, alphaTestEnabled ? GLint(alphaFunction) : 0);
+    if (u.alphaRef >= 0) emscripten_glUniform1f(u.alphaRef, alphaReference);
+    if (fixedFunctionIsCurrent()) {
+        const FixedFunctionProgram& program = fixedFunctionProgram();
+        for (int unit = 0; unit < kTextureUnits; ++unit) {
+            emscripten_glUniform1i(program.textureKind[unit], GLint(textureKindOf(textureUnit(unit))));
+        }
+    }
+}
+
+}  // namespace webgl
+
+using namespace webgl;
+
+extern "C" {
+
+void glEnable(GLenum cap) {
+    if (!setFixedFunctionCapability(cap, true)) emscripten_glEnable(cap);
+}
+
+void glDisable(GLenum cap) {
+    if (!setFixedFunctionCapability(cap, false)) emscripten_glDisable(cap);
+}
+
+void glAlphaFunc(GLenum func, GLclampf ref) {
+    alphaFunction = func;
+    // OpenGL clamps the reference to [0, 1].
+    alphaReference = ref < 0.0f ? 0.0f : (ref > 1.0f ? 1.0f : ref);
+}
+
+void glBlendFunc(GLenum sfactor, GLenum dfactor) { emscripten_glBlendFunc(sfactor, dfactor); }
+void glCullFace(GLenum mode) { emscripten_glCullFace(mode); }
+void glDepthMask(GLboolean flag) { emscripten_glDepthMask(flag); }
+void glClear(GLbitfield mask) { emscripten_glClear(mask); }
+void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) { emscripten_glViewport(x, y, width, height); }
+void glGetIntegerv(GLenum name, GLint* params) { emscripten_glGetIntegerv(name, params); }
+
+const GLubyte* glGetString(GLenum name) {
+    if (name == GL_EXTENSIONS) return reinterpret_cast<const GLubyte*>(extensionList());
+    return emscripten_glGetString(name);
+}
+
+}  // extern "C"

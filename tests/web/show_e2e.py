@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""The show in headless Chromium, from the release zip unpacked onto a static server: the page
+offers the dialog's choices, Start draws frames, Web Audio is handed the song's own samples (their
+digest equals the offline render's), Escape ends the show through its teardown, and the console
+shows no error."""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+sys.path.insert(0, os.path.dirname(__file__))
+from page_server import PageServer  # noqa: E402
+from sound_digest import wav_digest  # noqa: E402
+from webdriver import ESCAPE_KEY, Browser  # noqa: E402
+
+RELEASE_FILES = {"index.html", "velqorn-bbq.js", "velqorn-bbq.wasm"}
+SHOW_SIZE = "640x360"  # small enough for SwiftShader to draw briskly
+FRAMES_WANTED = 30
+DIGEST_SECONDS = 5
+SAMPLE_RATE = 44100
+
+
+def check(condition, what):
+    if not condition:
+        raise AssertionError(what)
+
+
+def unpack(zip_path, folder):
+    with zipfile.ZipFile(zip_path) as archive:
+        names = set(archive.namelist())
+        check(names == RELEASE_FILES, f"the zip holds {sorted(names)}, not {sorted(RELEASE_FILES)}")
+        archive.extractall(folder)
+
+
+def expected_digest(xm2wav, xm, folder):
+    wav = os.path.join(folder, "song.wav")
+    subprocess.run([xm2wav, "--seconds", str(DIGEST_SECONDS + 1), xm, wav], check=True,
+                   stdout=subprocess.DEVNULL)
+    return wav_digest(wav, DIGEST_SECONDS * SAMPLE_RATE)
+
+
+def frames_presented(browser):
+    return browser.execute("return Module._webFramesPresented();")
+
+
+def run(args, folder):
+    unpack(args.zip, os.path.join(folder, "site"))
+    digest = expected_digest(args.xm2wav, args.xm, folder)
+    with PageServer(os.path.join(folder, "site")) as server, Browser() as browser:
+        browser.get(server.url + "index.html")
+        browser.wait_for("!document.getElementById('start').disabled")
+        offered = browser.execute(
+            "return [...document.querySelectorAll('#aspect option, #samples option')].map(o => o.text);")
+        check(offered == ["16:9", "16:10", "5:4", "4:3", "No", "2x", "4x"], f"the page offers {offered}")
+        check(browser.execute("return document.getElementById('visit').href;").startswith("https://"),
+              "Visit Us links to the group's address")
+
+        browser.execute(f"""
+            document.getElementById('size').value = '{SHOW_SIZE}';
+            document.getElementById('fullscreen').checked = false;""")
+        started = time.monotonic()
+        browser.click("#start")
+        browser.wait_for("document.body.dataset.show === 'running' || document.body.dataset.show === 'failed'")
+        check(browser.execute("return document.body.dataset.show;") == "running",
+              "the show did not start: " + browser.execute("return document.getElementById('message').textContent;"))
+        browser.wait_for("Module._webFramesPresented() > 0", timeout=30, interval=0.02)
+        print(f"first frame {time.monotonic() - started:.2f} s after Start")
+        browser.wait_for(f"Module._webFramesPresented() >= {FRAMES_WANTED}", timeout=60)
+
+        sound = browser.wait_for("Module.velqornSound.frames >= Module.velqornSound.digestFrames"
+                                 " && Module.velqornSound", timeout=60)
+        check(sound["digestFrames"] == DIGEST_SECONDS * SAMPLE_RATE, f"the page digests {sound['digestFrames']} frames")
+        check(sound["late"] == 0, f"{sound['late']} chunks were handed over too late to be played")
+        check(sound["digest"] == digest,
+              f"Web Audio was handed sound with digest {sound['digest']:08x}; the song's first "
+              f"{DIGEST_SECONDS} s have {digest:08x}")
+        check(browser.execute("return Module.velqornAudio.context.state;") == "running", "the audio context runs")
+
+        browser.press_key(ESCAPE_KEY)
+        browser.wait_for("document.body.dataset.show === 'ended'", timeout=10)
+        check(browser.execute("return Module.velqornAudio.context.state;") == "closed",
+              "the teardown closes the audio context")
+        frames = frames_presented(browser)
+        time.sleep(0.5)
+        check(frames_presented(browser) == frames, "frames are still drawn after Escape")
+        print(f"{frames} frames drawn; sound digest {digest:08x} as the offline render")
+
+        errors = browser.console_errors()
+        check(not errors, "the console shows errors:\n" + "\n".join(errors))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--zip", required=True, help="the web release zip")
+    parser.add_argument("--xm2wav", required=True, help="xm2wav of a native build")
+    parser.add_argument("--xm", required=True, help="the show's song")
+    args = parser.parse_args()
+    for path in (args.zip, args.xm2wav, args.xm):
+        if not os.path.exists(path):
+            print(f"missing: {path} (build the web package and the linux preset first)", file=sys.stderr)
+            return 1
+    with tempfile.TemporaryDirectory(prefix="velqorn-web-") as folder:
+        try:
+            run(args, folder)
+        except AssertionError as failure:
+            print(f"FAIL: {failure}", file=sys.stderr)
+            return 1
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
