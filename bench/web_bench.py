@@ -2,12 +2,14 @@
 """The web build's figures, side by side with the native build in one run:
 
     bench/web_bench.py [--page build/web/page] [--native build/bench/bench/frame_profile] [--native-frames 30]
-                       [--sizes 640x360,1280x720] [--seconds 10] [--warm-up 5]
+                       [--sizes 640x360,1280x720] [--seconds 10] [--warm-up 5] [--gl swiftshader|llvmpipe]
 
 1. The sizes of the program's .wasm and .js, raw and gzipped (what a server sends compressed).
-2. For each size, in headless Chromium on SwiftShader: the time from the click on Start to the
-   first frame presented, then frames per second over --seconds of the live show, after
-   --warm-up seconds of it (so the song and the scenes are under way).
+2. For each size, in headless Chromium on SwiftShader (or, with --gl llvmpipe, through ANGLE on
+   the native build's driver in a private Xvfb screen, which tells the WebGL layer's cost from
+   the driver's): the time from the click on Start to the first frame presented, then frames per
+   second over --seconds of the live show, after --warm-up seconds of it (so the song and the
+   scenes are under way).
 3. With --native, frame_profile's frames per second of the same show on this machine's GL driver
    (llvmpipe without a GPU), over --native-frames frames (30) from the same moment, beside.
 
@@ -22,7 +24,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "web"))
 from page_server import PageServer  # noqa: E402
-from webdriver import ESCAPE_KEY, Browser  # noqa: E402
+from private_display import PrivateDisplay  # noqa: E402
+from webdriver import DESKTOP_GL, ESCAPE_KEY, SWIFTSHADER, Browser  # noqa: E402
 
 PROGRAM_FILES = ["velqorn-bbq.wasm", "velqorn-bbq.js"]
 
@@ -49,9 +52,9 @@ def sizes_report(page):
         print(f"{name:18} {len(data) / 1e6:6.3f} MB raw, {packed / 1e6:6.3f} MB gzipped")
 
 
-def browser_run(url, size, warm_up, seconds):
+def browser_run(url, size, warm_up, seconds, gl, display):
     """(seconds from Start to the first frame, frames per second) of the live show at `size`."""
-    with Browser(window_size=(1400, 900)) as browser:
+    with Browser(window_size=(1400, 900), gl=gl, display=display) as browser:
         browser.get(url)
         browser.wait_for("!document.getElementById('start').disabled")
         browser.execute(FIRST_FRAME_PROBE + f"""
@@ -86,15 +89,24 @@ def main():
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--warm-up", type=float, default=5.0)
     parser.add_argument("--native-frames", type=int, default=30, help="frames frame_profile draws at each size")
+    parser.add_argument("--gl", choices=["swiftshader", "llvmpipe"], default="swiftshader",
+                        help="the browser's GL: its own SwiftShader, or ANGLE on the system's llvmpipe")
     args = parser.parse_args()
     sizes = args.sizes.split(",")
 
     sizes_report(args.page)
-    with PageServer(args.page) as server:
-        for size in sizes:
-            first, fps = browser_run(server.url + "index.html", size, args.warm_up, args.seconds)
-            print(f"browser {size:>9}: first frame {first:5.2f} s after Start; {fps:6.2f} frames per second "
-                  f"(SwiftShader, {args.seconds:.0f} s from {args.warm_up:.0f} s)")
+    display = PrivateDisplay() if args.gl == "llvmpipe" else None
+    gl = DESKTOP_GL if display else SWIFTSHADER
+    try:
+        with PageServer(args.page) as server:
+            for size in sizes:
+                first, fps = browser_run(server.url + "index.html", size, args.warm_up, args.seconds, gl,
+                                         display.name if display else None)
+                print(f"browser {size:>9}: first frame {first:5.2f} s after Start; {fps:6.2f} frames per second "
+                      f"({args.gl}, {args.seconds:.0f} s from {args.warm_up:.0f} s)")
+    finally:
+        if display:
+            display.close()
     if args.native:
         print("native (frame_profile, this machine's GL driver):")
         for line in native_run(args.native, sizes, args.warm_up, args.native_frames):

@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
-"""The offscreen golden frames drawn again by the page's still mode in headless Chromium
-(SwiftShader), and compared with a tolerance for the difference between SwiftShader and llvmpipe.
+"""The offscreen golden frames drawn again by the page's still mode in headless Chromium, and
+compared with a tolerance for the difference between the browser's GL and the capture's.
+
+The browser draws through ANGLE on Mesa's llvmpipe, the driver the golden frames were drawn on,
+in a private Xvfb screen. On Chromium's own SwiftShader the pictures differ from llvmpipe's by
+more than the faults in the water do (see the figures below), so a test there could not tell
+them apart.
 
 The moments and their frame rate are read from the native test that made the golden frames, so
 the two cannot drift apart. The browser's pictures are written beside the test (web_<name>.png)."""
@@ -15,20 +20,31 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from page_server import PageServer  # noqa: E402
-from webdriver import Browser  # noqa: E402
+from private_display import DisplayUnavailable, PrivateDisplay  # noqa: E402
+from webdriver import DESKTOP_GL, Browser  # noqa: E402
 
 WIDTH, HEIGHT = 320, 180
+SKIPPED = 77
 
-# Measured over the eight golden moments, the browser (SwiftShader, through the WebGL 2 layer)
-# differs from llvmpipe by more than 24 levels in 185 to 1779 of the 57600 pixels (at most 3.1 %),
-# mostly in the lamps' reflections in the glass and in the glyph splashes in the water; the same
-# build draws the same pictures run after run. With the mirror images not drawn 2942 to 12126
-# pixels are off (5.1 % and more). The tolerance lies between: 4 % of the pixels beyond 24 levels.
-# A fault in the water alone (stepped before the letters splash into it, or its height made
-# 8-bit) moves only 100 to 300 pixels here, within the browser's own difference from llvmpipe:
-# these frames do not catch it in the browser.
+# Measured over the eight golden moments at 320x180, pixels off by more than 24 levels:
+#   the browser on llvmpipe:                     0 to 1 in seven frames, 29 in one (a letter's
+#                                                edge); the same from run to run
+#   the water stepped before the letters splash: 0 to 138, above 80 in five frames
+#   the water's heights made 8-bit:              the same as the step before the splash
+#   the mirror images not drawn:                 2240 to 12064
+#   (on SwiftShader, for comparison: 34 to 1287 with no fault, the water faults adding about
+#   100 in a frame)
+# The tolerance lies between the browser's own difference and the water faults: at most 50
+# pixels of a frame beyond 24 levels.
 LEVEL_TOLERANCE = 24
-PIXEL_SHARE_TOLERANCE = 0.04
+PIXEL_TOLERANCE = 50
+RENDERER = "llvmpipe"
+
+RENDERER_QUERY = """
+    const gl = document.createElement('canvas').getContext('webgl2');
+    const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : '';
+"""
 
 
 def golden_moments(test_source):
@@ -79,26 +95,35 @@ def main():
     parser.add_argument("--moments", required=True, help="the native test that lists the moments")
     args = parser.parse_args()
     moments, rate = golden_moments(args.moments)
-    allowed = int(PIXEL_SHARE_TOLERANCE * WIDTH * HEIGHT)
     failed = []
-    with PageServer(args.page) as server, Browser() as browser:
+    try:
+        display = PrivateDisplay()
+    except DisplayUnavailable as reason:
+        print(f"SKIP: {reason}")
+        return SKIPPED
+    with display, PageServer(args.page) as server, Browser(gl=DESKTOP_GL, display=display.name) as browser:
         started = time.monotonic()
         try:
             pictures = draw_stills(browser, server.url, moments, rate)
         except AssertionError as failure:
             print(f"FAIL: {failure}", file=sys.stderr)
             return 1
-        print(f"{len(pictures)} stills drawn in {time.monotonic() - started:.1f} s")
+        renderer = browser.execute(RENDERER_QUERY)
+        if RENDERER not in renderer:
+            print(f"FAIL: the browser drew on '{renderer}'; the tolerance is measured on {RENDERER}",
+                  file=sys.stderr)
+            return 1
+        print(f"{len(pictures)} stills drawn on {renderer} in {time.monotonic() - started:.1f} s")
         errors = browser.console_errors()
     for (seconds, name), png in zip(moments, pictures):
         with open(f"web_{name}.png", "wb") as f:
             f.write(png)
         expected = rgba(open(os.path.join(args.golden, name + ".png"), "rb").read())
         off, largest = difference(rgba(png), expected)
-        verdict = "ok" if off <= allowed else "FAIL"
+        verdict = "ok" if off <= PIXEL_TOLERANCE else "FAIL"
         print(f"{name:18} {seconds:6.1f} s: {off:5} pixels off by more than {LEVEL_TOLERANCE} levels "
-              f"(at most {allowed}), largest difference {largest}  {verdict}")
-        if off > allowed:
+              f"(at most {PIXEL_TOLERANCE}), largest difference {largest}  {verdict}")
+        if off > PIXEL_TOLERANCE:
             failed.append(name)
     if errors:
         print("the console shows errors:\n" + "\n".join(errors), file=sys.stderr)

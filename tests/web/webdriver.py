@@ -14,17 +14,21 @@ import time
 import urllib.error
 import urllib.request
 
-# Software GL (SwiftShader) and nothing that reaches the network or outlives the run.
+# Nothing that reaches the network or outlives the run.
 CHROMIUM_ARGS = [
     "--headless=new",
     "--no-sandbox",
-    "--use-angle=swiftshader",
-    "--enable-unsafe-swiftshader",
     "--disable-background-networking",
     "--disable-component-update",
     "--disable-sync",
     "--no-first-run",
 ]
+
+# WebGL's software drivers. SwiftShader, Chromium's own, needs no display. ANGLE over the system's
+# desktop GL (Mesa's llvmpipe on a machine without a GPU) needs an X display, and draws as the
+# native build on the same driver does.
+SWIFTSHADER = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"]
+DESKTOP_GL = ["--use-angle=gl", "--ignore-gpu-blocklist"]
 
 ESCAPE_KEY = "\ue00c"
 SCRIPT_TIMEOUT_MS = 180000
@@ -41,19 +45,24 @@ class WebDriverError(RuntimeError):
 
 
 class Browser:
-    """One headless Chromium with a fresh profile, ended by close()."""
+    """One headless Chromium with a fresh profile, ended by close(). `gl` is SWIFTSHADER or
+    DESKTOP_GL; `display` the X display DESKTOP_GL draws through (":N")."""
 
-    def __init__(self, window_size=(1280, 800), extra_args=()):
+    def __init__(self, window_size=(1280, 800), extra_args=(), gl=SWIFTSHADER, display=None):
         self.profile = tempfile.mkdtemp(prefix="velqorn-chromium-")
         self.port = free_port()
+        environment = dict(os.environ)
+        if display:
+            environment["DISPLAY"] = display
         self.driver = subprocess.Popen(
             [os.environ.get("CHROMEDRIVER", "chromedriver"), f"--port={self.port}"],
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
+            env=environment,
         )
         self.base = f"http://127.0.0.1:{self.port}"
         self._wait_for_driver()
-        args = CHROMIUM_ARGS + [
+        args = CHROMIUM_ARGS + list(gl) + [
             f"--user-data-dir={self.profile}",
             f"--window-size={window_size[0]},{window_size[1]}",
         ] + list(extra_args)

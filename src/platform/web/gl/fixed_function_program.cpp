@@ -57,8 +57,8 @@ FixedFunctionProgram build() {
 
 }  // namespace
 
-const FixedFunctionProgram& fixedFunctionProgram() {
-    static const FixedFunctionProgram program = build();
+FixedFunctionProgram& fixedFunctionProgram() {
+    static FixedFunctionProgram program = build();
     return program;
 }
 

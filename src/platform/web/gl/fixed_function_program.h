@@ -2,7 +2,7 @@
 // The program that stands in for OpenGL's fixed-function pipeline when the show draws with
 // program 0: vertex colour times the enabled textures of units 0 and 1 (GL_MODULATE), then the
 // alpha test.
-#include "platform/web/gl/shader_objects.h"
+#include "platform/web/gl/wrapped_shader.h"
 
 namespace webgl {
 
@@ -13,7 +13,7 @@ struct FixedFunctionProgram {
 };
 
 // Built on first use, with the context current.
-const FixedFunctionProgram& fixedFunctionProgram();
+FixedFunctionProgram& fixedFunctionProgram();
 
 // What a unit contributes: nothing, the texel (colour and alpha), only its alpha (GL_ALPHA
 // textures), or its red repeated (float luminance kept as R16F).

@@ -8,6 +8,8 @@
 
 #include <emscripten/html5.h>
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 namespace webgl {
@@ -39,8 +41,28 @@ TextureKind textureKindOf(const TextureUnit& unit) {
     }
 }
 
-void setMatrix(GLint location, const Matrix4& m) {
-    if (location >= 0) emscripten_glUniformMatrix4fv(location, 1, GL_FALSE, m.m.data());
+// Each upload only when the value differs from what the program last received.
+template <std::size_t N>
+void uploadMatrix(GLint location, std::array<float, N>& uploaded, const std::array<float, N>& m) {
+    if (location < 0 || m == uploaded) return;
+    uploaded = m;
+    if constexpr (N == 16) {
+        emscripten_glUniformMatrix4fv(location, 1, GL_FALSE, m.data());
+    } else {
+        emscripten_glUniformMatrix3fv(location, 1, GL_FALSE, m.data());
+    }
+}
+
+void uploadInt(GLint location, GLint& uploaded, GLint value) {
+    if (location < 0 || value == uploaded) return;
+    uploaded = value;
+    emscripten_glUniform1i(location, value);
+}
+
+void uploadFloat(GLint location, float& uploaded, float value) {
+    if (location < 0 || value == uploaded) return;
+    uploaded = value;
+    emscripten_glUniform1f(location, value);
 }
 
 // The four ARB/EXT extensions the show asks for are WebGL 2 itself, except float render targets.
@@ -60,21 +82,23 @@ const char* extensionList() {
 
 void applyDrawState() {
     bindProgramForDraw();
-    const DrawUniforms& u = currentDrawUniforms();
+    DrawUniforms& u = currentDrawUniforms();
+    UploadedUniforms& uploaded = u.uploaded;
     const Matrix4& modelView = currentModelView();
     const Matrix4& projection = currentProjection();
-    setMatrix(u.modelView, modelView);
-    setMatrix(u.projection, projection);
-    setMatrix(u.modelViewProjection, multiply(projection, modelView));
-    if (u.normalMatrix >= 0) {
-        emscripten_glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normalMatrix(modelView).m.data());
+    uploadMatrix(u.modelView, uploaded.modelView, modelView.m);
+    uploadMatrix(u.projection, uploaded.projection, projection.m);
+    if (u.modelViewProjection >= 0) {
+        uploadMatrix(u.modelViewProjection, uploaded.modelViewProjection, multiply(projection, modelView).m);
     }
-    if (u.alphaFunc >= 0) emscripten_glUniform1i(u.alphaFunc, alphaTestEnabled ? GLint(alphaFunction) : 0);
-    if (u.alphaRef >= 0) emscripten_glUniform1f(u.alphaRef, alphaReference);
+    if (u.normalMatrix >= 0) uploadMatrix(u.normalMatrix, uploaded.normalMatrix, normalMatrix(modelView).m);
+    uploadInt(u.alphaFunc, uploaded.alphaFunc, alphaTestEnabled ? GLint(alphaFunction) : 0);
+    uploadFloat(u.alphaRef, uploaded.alphaRef, alphaReference);
     if (fixedFunctionIsCurrent()) {
-        const FixedFunctionProgram& program = fixedFunctionProgram();
+        FixedFunctionProgram& program = fixedFunctionProgram();
         for (int unit = 0; unit < kTextureUnits; ++unit) {
-            emscripten_glUniform1i(program.textureKind[unit], GLint(textureKindOf(textureUnit(unit))));
+            uploadInt(program.textureKind[unit], program.uniforms.uploaded.textureKind[unit],
+                      GLint(textureKindOf(textureUnit(unit))));
         }
     }
 }

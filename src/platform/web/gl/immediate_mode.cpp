@@ -194,7 +194,7 @@ void glEndList() {
         return;
     }
     DisplayList& list = displayLists[compilation.list];
-    if (list.buffer != 0) emscripten_glDeleteBuffers(1, &list.buffer);
+    if (list.buffer != 0) deleteStaticVertexBuffer(list.buffer);
     list = std::move(compilation.result);
     list.after = current;
     if (!compilation.vertices.empty()) list.buffer = createStaticVertexBuffer(compilation.vertices);

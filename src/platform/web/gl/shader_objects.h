@@ -2,32 +2,12 @@
 // ARB shader objects on WebGL 2. The ARB calls take shaders and programs as one kind of handle,
 // while WebGL numbers them apart; each handle the show sees names one WebGL object of either kind.
 // Every shader is compiled between the prelude and epilogue (shader_prelude.h).
-#include "platform/web/gl/shader_prelude.h"
-#include "platform/web/gl/webgl_headers.h"
-
-#include <string_view>
-#include <vector>
+#include "platform/web/gl/wrapped_shader.h"
 
 namespace webgl {
 
-// The locations of the uniforms that stand in for fixed-function state; -1 where a program does
-// not use one.
-struct DrawUniforms {
-    GLint modelView = -1;
-    GLint projection = -1;
-    GLint modelViewProjection = -1;
-    GLint normalMatrix = -1;
-    GLint alphaFunc = -1;
-    GLint alphaRef = -1;
-};
-
-DrawUniforms findDrawUniforms(GLuint program);
-
-// A WebGL shader of `stage` with its text wrapped; returns the WebGL name.
-GLuint createWrappedShader(ShaderStage stage, const std::vector<std::string_view>& parts);
-
 // The uniforms of the program a draw runs now: the show's, or the built-in fixed-function one.
-const DrawUniforms& currentDrawUniforms();
+DrawUniforms& currentDrawUniforms();
 bool fixedFunctionIsCurrent();
 // Makes WebGL run the current program; before the show chooses one, the built-in.
 void bindProgramForDraw();

@@ -3,6 +3,7 @@
 #include "platform/web/gl/fixed_function_state.h"
 
 #include <cstddef>
+#include <map>
 
 namespace webgl {
 namespace {
@@ -21,27 +22,34 @@ constexpr Attribute kAttributes[] = {
     {kTexCoordAttribute0 + 1, 4, offsetof(Vertex, texCoord) + sizeof(Vertex::texCoord[0])},
 };
 
-// One vertex array object with every attribute on; only the buffer behind it changes.
-GLuint vertexArray() {
-    static GLuint array = 0;
-    if (array == 0) {
-        emscripten_glGenVertexArrays(1, &array);
-        emscripten_glBindVertexArray(array);
-        for (const Attribute& a : kAttributes) emscripten_glEnableVertexAttribArray(a.location);
+// One vertex array object per buffer, made on its first draw, so changing buffers is one bind
+// rather than a bind and five attribute pointers.
+std::map<GLuint, GLuint> arrayOfBuffer;
+GLuint boundArray = 0;
+
+GLuint createArrayFor(GLuint buffer) {
+    GLuint array = 0;
+    emscripten_glGenVertexArrays(1, &array);
+    emscripten_glBindVertexArray(array);
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    for (const Attribute& a : kAttributes) {
+        emscripten_glEnableVertexAttribArray(a.location);
+        emscripten_glVertexAttribPointer(a.location, a.components, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                         reinterpret_cast<const void*>(a.offset));
     }
     return array;
 }
 
-void pointAttributesAt(GLuint buffer) {
-    static GLuint pointedAt = 0;
-    emscripten_glBindVertexArray(vertexArray());
-    emscripten_glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    if (buffer == pointedAt) return;
-    pointedAt = buffer;
-    for (const Attribute& a : kAttributes) {
-        emscripten_glVertexAttribPointer(a.location, a.components, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                         reinterpret_cast<const void*>(a.offset));
+void bindArrayFor(GLuint buffer) {
+    const auto [found, isNew] = arrayOfBuffer.try_emplace(buffer, 0);
+    if (isNew) {
+        found->second = createArrayFor(buffer);
+        boundArray = found->second;
+        return;
     }
+    if (found->second == boundArray) return;
+    boundArray = found->second;
+    emscripten_glBindVertexArray(boundArray);
 }
 
 GLuint streamBuffer() {
@@ -54,7 +62,10 @@ GLuint streamBuffer() {
 
 void drawVertices(GLenum mode, const std::vector<Vertex>& vertices) {
     if (vertices.empty()) return;
-    pointAttributesAt(streamBuffer());
+    const GLuint buffer = streamBuffer();
+    bindArrayFor(buffer);
+    // The array buffer binding is not the vertex array's: the upload binds its buffer itself.
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, buffer);
     emscripten_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                             GL_STREAM_DRAW);
     applyDrawState();
@@ -70,8 +81,19 @@ GLuint createStaticVertexBuffer(const std::vector<Vertex>& vertices) {
     return buffer;
 }
 
+void deleteStaticVertexBuffer(GLuint buffer) {
+    const auto found = arrayOfBuffer.find(buffer);
+    if (found != arrayOfBuffer.end()) {
+        // Deleting the bound vertex array binds none; the buffer's name may come back for another.
+        if (found->second == boundArray) boundArray = 0;
+        emscripten_glDeleteVertexArrays(1, &found->second);
+        arrayOfBuffer.erase(found);
+    }
+    emscripten_glDeleteBuffers(1, &buffer);
+}
+
 void drawFromBuffer(GLuint buffer, GLenum mode, GLint first, GLsizei count) {
-    pointAttributesAt(buffer);
+    bindArrayFor(buffer);
     applyDrawState();
     emscripten_glDrawArrays(mode, first, count);
 }

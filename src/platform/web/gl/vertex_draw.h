@@ -20,6 +20,7 @@ void drawVertices(GLenum mode, const std::vector<Vertex>& vertices);
 
 // A buffer that keeps its vertices, for display lists.
 GLuint createStaticVertexBuffer(const std::vector<Vertex>& vertices);
+void deleteStaticVertexBuffer(GLuint buffer);
 void drawFromBuffer(GLuint buffer, GLenum mode, GLint first, GLsizei count);
 
 }  // namespace webgl
