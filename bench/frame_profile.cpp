@@ -31,6 +31,7 @@
 #include "render/gl_entry_points.h"
 
 #include "encoder_thread.h"
+#include "tool_cli.h"
 #include "video_writer.h"
 
 extern "C" {
@@ -41,10 +42,10 @@ extern "C" {
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ struct Options {
     double every = 4.0;
     int runFrames = 30;
     int repeat = 1;
-    const char* dumpPath = nullptr;
+    std::string dumpPath;
 };
 
 // Processor time of all the process's threads.
@@ -335,38 +336,53 @@ void printReport(const std::vector<SizeReport>& reports, const Options& options)
     }
 }
 
-bool parseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string name = argv[i];
-        const char* value = argv[i + 1];
-        if (name == "--sizes") {
-            options.sizes.clear();
-            for (const char* p = value; p != nullptr && *p != '\0';) {
-                int w = 0, h = 0;
-                if (std::sscanf(p, "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return false;
-                options.sizes.emplace_back(w, h);
-                p = std::strchr(p, ',');
-                if (p != nullptr) ++p;
-            }
-        } else if (name == "--fps") {
-            options.framesPerSecond = std::max(1, std::atoi(value));
-        } else if (name == "--start") {
-            options.start = std::max(0.1, std::atof(value));
-        } else if (name == "--frames") {
-            options.frames = std::max(1, std::atoi(value));
-        } else if (name == "--every") {
-            options.every = std::max(0.1, std::atof(value));
-        } else if (name == "--run") {
-            options.runFrames = std::max(1, std::atoi(value));
-        } else if (name == "--repeat") {
-            options.repeat = std::max(0, std::atoi(value));
-        } else if (name == "--dump") {
-            options.dumpPath = value;
-        } else {
-            return false;
-        }
+// "640x360,1280x720" into sizes; the error message, or empty when the text is good.
+std::string parseSizes(const std::string& text, std::vector<std::pair<int, int>>& sizes) {
+    sizes.clear();
+    for (std::size_t from = 0; from <= text.size();) {
+        std::size_t comma = text.find(',', from);
+        if (comma == std::string::npos) comma = text.size();
+        const std::string size = text.substr(from, comma - from);
+        int width = 0, height = 0;
+        char rest = '\0';
+        if (std::sscanf(size.c_str(), "%dx%d%c", &width, &height, &rest) != 2 || width <= 0 || height <= 0)
+            return "--sizes must be WIDTHxHEIGHT[,WIDTHxHEIGHT...], not '" + text + "'";
+        sizes.emplace_back(width, height);
+        from = comma + 1;
     }
-    return (argc % 2 == 1) && !options.sizes.empty();
+    return {};
+}
+
+void describeOptions(CLI::App& app, Options& options) {
+    addVersionFlag(app);
+    app.add_option_function<std::string>(
+           "--sizes",
+           [&options](const std::string& text) {
+               const std::string error = parseSizes(text, options.sizes);
+               if (!error.empty()) throw CLI::ValidationError(error);
+           },
+           "picture sizes to profile, WIDTHxHEIGHT,... (default 640x360,1280x720)")
+        ->type_name("WxH,...");
+    app.add_option("--fps", options.framesPerSecond, "frames per second of the show")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--start", options.start, "show time of the first frame, in seconds")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", options.frames, "frames timed pass by pass")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--every", options.every, "seconds between the frames timed pass by pass")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--run", options.runFrames, "consecutive frames for the frames per second")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--repeat", options.repeat, "runs of the frames per second, the best kept; 0 leaves them out")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--dump", options.dumpPath, "write the pictures of the pass timing to FILE instead")
+        ->type_name("FILE");
 }
 
 }  // namespace
@@ -374,15 +390,18 @@ bool parseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     av_log_set_level(AV_LOG_ERROR);  // the encoders' statistics are not ours to print
     Options options;
-    if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: frame_profile [--sizes WxH,...] [--fps F] [--start S] [--frames N] [--every S] "
-                     "[--run M] [--repeat R] [--dump FILE]\n");
-        return 2;
-    }
-    if (options.dumpPath != nullptr) {
-        std::FILE* dump = std::fopen(options.dumpPath, "wb");
-        if (dump == nullptr) return 1;
+    CLI::App app{
+        "Times a frame of the show pass by pass on this machine's GL driver, and frames per second "
+        "drawn offscreen, encoded and live.",
+        "frame_profile"};
+    describeOptions(app, options);
+    if (const std::optional<int> exit = parseToolCli(app, argc, argv)) return *exit;
+    if (!options.dumpPath.empty()) {
+        std::FILE* dump = std::fopen(options.dumpPath.c_str(), "wb");
+        if (dump == nullptr) {
+            std::fprintf(stderr, "frame_profile: cannot write %s\n", options.dumpPath.c_str());
+            return kExitFailure;
+        }
         for (const auto& [width, height] : options.sizes) {
             SizeReport report;
             report.width = width;

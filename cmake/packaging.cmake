@@ -16,7 +16,7 @@ set(CPACK_PACKAGE_HOMEPAGE_URL https://velqorn.example.org/)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time invitation demo with tracker music, glass cubes and water")
 set(CPACK_STRIP_FILES ON)
 
-if(WIN32)
+if(VELQORN_HAVE_WIN32)
   # A demo group's zip: everything in one folder, the info file with the line ends of its home.
   configure_file(${packaging_dir}/velqorn-bbq.nfo.in ${packaging_out}/velqorn-bbq.nfo @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS velqorn-bbq RUNTIME DESTINATION .)

@@ -4,16 +4,20 @@
 # Usage: audio_e2e.sh <xm2wav> <module.xm> <program> [runner...]   (runner: e.g. wine)
 # With AUDIO_E2E_KEEP=<folder> the recording and the render are kept there for a closer look.
 set -uo pipefail
+# shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-[ $# -ge 3 ] || { echo "usage: $0 <xm2wav> <module.xm> <program> [runner...]" >&2; exit 2; }
+[ $# -ge 3 ] || {
+    echo "usage: $0 <xm2wav> <module.xm> <program> [runner...]" >&2
+    exit 2
+}
 xm2wav="$1"
 module="$2"
 program="$3"
 shift 3
 runner=("$@")
 
-readonly record_seconds=12     # from the show's window: set-up, the prefill and several seconds of music
+readonly record_seconds=12 # from the show's window: set-up, the prefill and several seconds of music
 # The comparison starts a while after the first sound: during the show's first frames a loaded
 # machine may starve the sound server or Wine's mixer, which then drops sound on its own side.
 readonly skipped_seconds=1
@@ -26,11 +30,14 @@ readonly threshold=0.9
 readonly appear_seconds=90
 
 [ -e "$program" ] || e2e_skip "no program at $program (build its preset first)"
-command -v pactl >/dev/null && command -v parec >/dev/null || e2e_skip "PulseAudio tools are not installed"
+{ command -v pactl >/dev/null && command -v parec >/dev/null; } || e2e_skip "PulseAudio tools are not installed"
 pactl info >/dev/null 2>&1 || e2e_skip "no PulseAudio server (scripts/session.sh starts one)"
 python=python3
 for candidate in /usr/bin/python3 python3; do
-    if "$candidate" -c 'import numpy' 2>/dev/null; then python="$candidate"; break; fi
+    if "$candidate" -c 'import numpy' 2>/dev/null; then
+        python="$candidate"
+        break
+    fi
 done
 "$python" -c 'import numpy' 2>/dev/null || e2e_skip "numpy is not installed"
 
@@ -78,5 +85,8 @@ e2e_start_display 1280x720
 # A second run only when the first did not match: a machine loaded by other work can starve the
 # sound path outside the program (Wine's mixer above all) for whole seconds. A fault of the program
 # itself (wrong music, rate or order) fails every run the same way.
-play_and_compare || { echo "no match; once more"; play_and_compare; } || e2e_fail "the sound played does not match the module"
+play_and_compare || {
+    echo "no match; once more"
+    play_and_compare
+} || e2e_fail "the sound played does not match the module"
 echo "PASS"

@@ -7,9 +7,13 @@
 #   missing-extension  a driver without ARB shader objects: after Start a message box naming what
 #                      is missing stands over the show's window; once it is answered the show ends
 set -uo pipefail
+# shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-[ $# -ge 2 ] || { echo "usage: $0 <condition> <program> [runner...]" >&2; exit 2; }
+[ $# -ge 2 ] || {
+    echo "usage: $0 <condition> <program> [runner...]" >&2
+    exit 2
+}
 condition="$1"
 program="$2"
 shift 2

@@ -14,9 +14,13 @@
 #   interrupt-stills  Ctrl-C before the last still ends with 130: stills drawn are kept, the rest
 #                   are not written
 set -uo pipefail
+# shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-[ $# -eq 5 ] || { echo "usage: $0 <scenario> <velqorn-capture> <xm2wav> <module.xm> <project root>" >&2; exit 2; }
+[ $# -eq 5 ] || {
+    echo "usage: $0 <scenario> <velqorn-capture> <xm2wav> <module.xm> <project root>" >&2
+    exit 2
+}
 scenario="$1"
 capture="$2"
 xm2wav="$3"
@@ -26,28 +30,28 @@ root="$5"
 # The capture draws offscreen: it must not need, or find, a display.
 unset DISPLAY WAYLAND_DISPLAY
 [ -x "$capture" ] || e2e_skip "no capture tool at $capture"
-command -v ffprobe >/dev/null && command -v ffmpeg >/dev/null || e2e_skip "ffprobe and ffmpeg are not installed"
+{ command -v ffprobe >/dev/null && command -v ffmpeg >/dev/null; } || e2e_skip "ffprobe and ffmpeg are not installed"
 cd "$e2e_tmp" || exit 1
 
 # Small pictures keep the drawing quick; the checks do not depend on the size.
 readonly size_w=320 size_h=180 fps=30
 
-probe() {  # probe <file> <stream> <entries>: one value per line
+probe() { # probe <file> <stream> <entries>: one value per line
     ffprobe -v error -select_streams "$2" -count_frames -show_entries "stream=$3" -of default=nw=1:nk=1 "$1"
 }
 
-expect_value() {  # expect_value <what> <actual> <expected>
+expect_value() { # expect_value <what> <actual> <expected>
     [ "$2" = "$3" ] || e2e_fail "$1: $2, expected $3"
 }
 
-check_playable() {  # check_playable <file>: ffmpeg decodes every frame of it without a word
+check_playable() { # check_playable <file>: ffmpeg decodes every frame of it without a word
     local errors
     errors="$(ffmpeg -v error -i "$1" -f null - 2>&1)" || e2e_fail "$1 does not decode"
     [ -z "$errors" ] || e2e_fail "$1 decodes with errors: $errors"
 }
 
 python=""
-find_numpy_python() {  # sets python to the first that has numpy; skips the test when none has
+find_numpy_python() { # sets python to the first that has numpy; skips the test when none has
     local candidate
     for candidate in /usr/bin/python3 python3; do
         if "$candidate" -c 'import numpy' 2>/dev/null; then
@@ -80,15 +84,15 @@ scenario_video() {
         --slack 0.05 --anchor 1.0 --min-windows 8 || e2e_fail "the sound track does not follow the song"
 }
 
-scenario_aligned() {  # scenario_aligned <extension>
+scenario_aligned() { # scenario_aligned <extension>
     local start=10 seconds=3 file="show.$1"
     find_numpy_python
     "$capture" --size "${size_w}x${size_h}" --fps "$fps" --start "$start" --seconds "$seconds" "$file" \
         >"$e2e_log" 2>&1 || e2e_fail "the capture failed"
     ffmpeg -v error -i "$file" -map a:0 -f s16le -ac 2 -ar 44100 sound.raw || e2e_fail "cannot decode the sound"
     "$xm2wav" --seconds $((start + seconds + 1)) "$module" reference.wav >/dev/null || e2e_fail "xm2wav failed"
-    "$python" "$e2e_dir/sound_offset.py" sound.raw reference.wav --start "$start" --tolerance 2 \
-        || e2e_fail "the sound track of the $1 is not where its pictures are"
+    "$python" "$e2e_dir/sound_offset.py" sound.raw reference.wav --start "$start" --tolerance 2 ||
+        e2e_fail "the sound track of the $1 is not where its pictures are"
 }
 
 scenario_identical() {
@@ -106,12 +110,18 @@ scenario_run() {
         kept="$e2e_tmp/kept.mp4"
         mv "$file" "$kept"
     fi
-    restore() { rm -f "$file"; [ -n "$kept" ] && mv "$kept" "$file"; }
+    restore() {
+        rm -f "$file"
+        [ -n "$kept" ] && mv "$kept" "$file"
+    }
     "$root/run" --seconds 2 --size "${size_w}x${size_h}" --fps "$fps" >"$e2e_log" 2>&1 || {
         restore
         e2e_fail "./run failed"
     }
-    grep -qF "$file" "$e2e_log" || { restore; e2e_fail "./run did not say where the file is"; }
+    grep -qF "$file" "$e2e_log" || {
+        restore
+        e2e_fail "./run did not say where the file is"
+    }
     local frames
     frames="$(probe "$file" v:0 nb_read_frames)"
     check_playable "$file" || true
@@ -178,7 +188,7 @@ scenario_no_gl() {
 }
 
 interrupted_code=""
-interrupt_capture() {  # interrupt_capture <ready> <arguments...>: Ctrl-C once `ready` succeeds; sets interrupted_code
+interrupt_capture() { # interrupt_capture <ready> <arguments...>: Ctrl-C once `ready` succeeds; sets interrupted_code
     local ready="$1"
     shift
     "$capture" --size "${size_w}x${size_h}" "$@" >"$e2e_log" 2>&1 &
@@ -218,7 +228,7 @@ scenario_interrupt() {
     check_playable cut.mp4
     local frames
     frames="$(probe cut.mp4 v:0 nb_read_frames)"
-    [ "$frames" -gt 0 ] && [ "$frames" -lt $((60 * fps)) ] || e2e_fail "$frames frames after Ctrl-C"
+    { [ "$frames" -gt 0 ] && [ "$frames" -lt $((60 * fps)) ]; } || e2e_fail "$frames frames after Ctrl-C"
 }
 
 case "$scenario" in
@@ -230,6 +240,9 @@ case "$scenario" in
     no-gl) scenario_no_gl ;;
     interrupt) scenario_interrupt ;;
     interrupt-stills) scenario_interrupt_stills ;;
-    *) echo "unknown scenario $scenario" >&2; exit 2 ;;
+    *)
+        echo "unknown scenario $scenario" >&2
+        exit 2
+        ;;
 esac
 echo "PASS: capture $scenario"

@@ -8,7 +8,10 @@
 set -uo pipefail
 e2e_dir="$(cd "$(dirname "$0")" && pwd)"
 
-[ $# -eq 1 ] || { echo "usage: $0 <deb>" >&2; exit 2; }
+[ $# -eq 1 ] || {
+    echo "usage: $0 <deb>" >&2
+    exit 2
+}
 deb="$(realpath -m "$1")"
 readonly package=velqorn-bbq
 
@@ -35,8 +38,8 @@ fi
 
 # dpkg refuses to start while another dpkg or apt holds its lock: wait for it a while.
 dpkg_locked() {
-    local output code=0 tries
-    for tries in $(seq 60); do
+    local output code=0
+    for _ in $(seq 60); do
         output="$(dpkg "$@" 2>&1)" && return 0
         code=$?
         grep -q 'lock' <<<"$output" || break
@@ -51,21 +54,24 @@ remove_package() {
     [ -n "$installed" ] && dpkg_locked --purge "$package" >/dev/null
 }
 trap remove_package EXIT
-trap 'exit 1' INT TERM  # through the removal above
+trap 'exit 1' INT TERM # through the removal above
 
 lint="$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1)" || fail "lintian reports errors:"$'\n'"$lint"
 lint="$(grep -v 'running with root privileges' <<<"$lint")"
-[ -z "$lint" ] || { echo "lintian:"; echo "$lint"; }
+[ -z "$lint" ] || {
+    echo "lintian:"
+    echo "$lint"
+}
 
 installed=1
 dpkg_locked --install "$deb" || fail "dpkg could not install $deb"
 
 for file in /usr/games/velqorn-bbq /usr/bin/xm2wav /usr/bin/jpeg2pnm \
-            /usr/share/applications/velqorn-bbq.desktop \
-            /usr/share/icons/hicolor/256x256/apps/velqorn-bbq.png \
-            /usr/share/icons/hicolor/48x48/apps/velqorn-bbq.png \
-            /usr/share/man/man6/velqorn-bbq.6.gz /usr/share/man/man1/xm2wav.1.gz \
-            /usr/share/man/man1/jpeg2pnm.1.gz /usr/share/doc/velqorn-bbq/copyright; do
+    /usr/share/applications/velqorn-bbq.desktop \
+    /usr/share/icons/hicolor/256x256/apps/velqorn-bbq.png \
+    /usr/share/icons/hicolor/48x48/apps/velqorn-bbq.png \
+    /usr/share/man/man6/velqorn-bbq.6.gz /usr/share/man/man1/xm2wav.1.gz \
+    /usr/share/man/man1/jpeg2pnm.1.gz /usr/share/doc/velqorn-bbq/copyright; do
     [ -f "$file" ] || fail "the package did not install $file"
 done
 for size in 256 48; do

@@ -8,9 +8,13 @@
 #   aspect        on a 4:3 screen the show is letterboxed; with the 16:9 entry chosen it fills the screen
 #   check-boxes   each click on Fullscreen and Show text flips the box, a second click restores it
 set -uo pipefail
+# shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-[ $# -ge 2 ] || { echo "usage: $0 <scenario> <program> [runner...]" >&2; exit 2; }
+[ $# -ge 2 ] || {
+    echo "usage: $0 <scenario> <program> [runner...]" >&2
+    exit 2
+}
 scenario="$1"
 program="$2"
 shift 2
@@ -22,7 +26,7 @@ readonly appear_seconds=90
 open_dialog() {
     e2e_launch "$program" "${runner[@]}"
     dialog="$(e2e_wait_window "$e2e_dialog_title" "$appear_seconds")" || e2e_fail "the configuration dialog did not appear"
-    sleep 0.5  # the first paint
+    sleep 0.5 # the first paint
 }
 
 # The program ends with `expected` and never opens the show's window on the way.
@@ -41,7 +45,7 @@ expect_exit_without_show() {
 start_show() {
     e2e_click "$dialog" "${e2e_start_button[@]}"
     show="$(e2e_wait_window "$e2e_show_title" "$appear_seconds")" || e2e_fail "the show's window did not open after Start"
-    sleep 1  # fullscreen switches settle
+    sleep 1 # fullscreen switches settle
     show_size="$(e2e_window_size "$show")"
     e2e_find_window "$e2e_dialog_title" >/dev/null && e2e_fail "the dialog is still open"
 }
@@ -61,8 +65,8 @@ show_window_size_after_start() {
 # The brightest value (0 to 1) in the screen's top 90 rows over a few seconds of the show: where a
 # letterbox bar stands it stays 0.
 top_band_peak() {
-    local peak=0 value shot
-    for shot in 1 2 3 4 5; do
+    local peak=0 value
+    for _ in 1 2 3 4 5; do
         sleep 1
         import -window root -crop "${1}x90+0+0" +repage "$e2e_tmp/top-band.png"
         value="$(convert "$e2e_tmp/top-band.png" -format '%[fx:maxima]' info:)"
@@ -73,7 +77,7 @@ top_band_peak() {
 
 check_box_pixels() {
     local x="$1" y="$2"
-    xdotool mousemove --window "$dialog" 200 100  # no hover highlight on the box
+    xdotool mousemove --window "$dialog" 200 100 # no hover highlight on the box
     sleep 0.3
     import -window "$dialog" -crop "16x16+$((x - 50))+$((y - 8))" +repage "$e2e_tmp/box-$3.png"
 }
@@ -97,7 +101,7 @@ case "$scenario" in
     cancel)
         e2e_start_display 1280x720
         open_dialog
-        e2e_click "$dialog" 367 61  # Visit Us
+        e2e_click "$dialog" 367 61 # Visit Us
         sleep 3
         kill -0 "$e2e_program_pid" 2>/dev/null || e2e_fail "Visit Us ended the program"
         e2e_find_window "$e2e_dialog_title" >/dev/null || e2e_fail "Visit Us closed the dialog"
@@ -132,7 +136,7 @@ case "$scenario" in
         end_show
         [ "$peak" = 0 ] || e2e_fail "no bar above the picture with the 4:3 aspect (brightest $peak)"
         open_dialog
-        e2e_click "$dialog" 245 27  # the Aspect list's first entry, 16:9
+        e2e_click "$dialog" 245 27 # the Aspect list's first entry, 16:9
         sleep 0.5
         start_show
         peak="$(top_band_peak 1024)"

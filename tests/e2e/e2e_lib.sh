@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034  # its variables are read by the scripts that source it
 # Shared steps of the end-to-end scripts: a private X screen, the program under test (natively or
 # through a runner such as wine), its windows, clicks and close requests. Source it from a script.
 #
@@ -13,8 +15,20 @@
 #   e2e_wait_exit [s]                    waits for the program; its exit code in $e2e_exit_code
 #                                        (124: still running)
 #   e2e_fail <message>                   reports, shows the program's output and ends with 1
+#   e2e_skip <message>                   reports and ends with 77, which ctest counts as skipped
+#   e2e_start_show [s] [s]               clicks Start and waits for the show's window (left in
+#                                        $e2e_show) and for its title to report frames
+#   e2e_window_size <window>             prints its client size, WxH
+#   e2e_show_remote <command...>         asks the Windows show under Wine through show_remote.exe
+#   e2e_show_counters                    prints a new counters line from the show, or fails
+#   e2e_counter <name> <line>            prints one value of a counters line
+#   e2e_prepare_wine                     (for e2e_launch) takes the prefix's lock and makes it
+#   e2e_name_regex <pattern>             (for the window searches) the pattern's plain beginning
+#   e2e_cleanup                          the trap on exit: stops what was started here
 #
-# The cleanup on exit stops what was started here.
+# Titles and the dialog's controls: $e2e_dialog_title, $e2e_show_title (patterns) and the
+# client coordinates $e2e_start_button, $e2e_cancel_button, $e2e_fullscreen_box,
+# $e2e_show_text_box. Temporary files go in $e2e_tmp, removed on exit.
 
 e2e_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 e2e_tmp="$(mktemp -d)"
@@ -22,7 +36,7 @@ e2e_log="$e2e_tmp/program.log"
 e2e_xvfb_pid=""
 e2e_program_pid=""
 e2e_uses_wine=""
-e2e_show=""           # the show's window, once e2e_start_show found it
+e2e_show="" # the show's window, once e2e_start_show found it
 
 # Window names as bash patterns, matched with case: the dialog's and the show's differ only in it.
 readonly e2e_dialog_title='velqorn bbq 2010'
@@ -71,7 +85,7 @@ e2e_skip() {
 
 e2e_start_display() {
     local size="$1"
-    shift  # the rest: more Xvfb options
+    shift # the rest: more Xvfb options
     command -v Xvfb >/dev/null || e2e_skip "Xvfb is not installed"
     command -v xdotool >/dev/null || e2e_skip "xdotool is not installed"
     mkfifo "$e2e_tmp/displayfd"
@@ -143,15 +157,14 @@ e2e_wait_window() {
         # In spells of a few seconds, so that a program that ended is noticed.
         timeout 5 xdotool search --sync --onlyvisible --name "$(e2e_name_regex "$name")" >/dev/null 2>&1 || continue
         e2e_find_window "$name" && return 0
-        sleep 0.5  # a window whose name differs only in case
+        sleep 0.5 # a window whose name differs only in case
     done
     return 1
 }
 
 # A click whose connection the X server dropped was never sent, so it is tried again.
 e2e_click() {
-    local attempt
-    for attempt in 1 2 3; do
+    for _ in 1 2 3; do
         xdotool mousemove --window "$1" "$2" "$3" click 1 2>/dev/null && return 0
         sleep 0.2
     done
@@ -161,7 +174,7 @@ e2e_click() {
 e2e_click_start() {
     local dialog
     dialog="$(e2e_wait_window "$e2e_dialog_title" 90)" || e2e_fail "the configuration dialog did not appear"
-    sleep 0.5  # let the dialog finish drawing before it is clicked
+    sleep 0.5 # let the dialog finish drawing before it is clicked
     e2e_click "$dialog" "${e2e_start_button[@]}"
 }
 
@@ -203,7 +216,7 @@ e2e_window_size() {
 # The Windows show under Wine answers a helper program (tests/e2e/win32/show_remote.cpp, its exe
 # named by $E2E_SHOW_REMOTE) that runs in the same prefix: e2e_show_remote <command...>
 e2e_show_remote() {
-    [ -n "${E2E_SHOW_REMOTE:-}" ] && [ -f "$E2E_SHOW_REMOTE" ] ||
+    { [ -n "${E2E_SHOW_REMOTE:-}" ] && [ -f "$E2E_SHOW_REMOTE" ]; } ||
         e2e_skip "no show_remote.exe at '${E2E_SHOW_REMOTE:-}' (build the win32 preset first)"
     WINEDEBUG=-all timeout 60 wine "$E2E_SHOW_REMOTE" "$@" 2>>"$e2e_tmp/show_remote.log" | tr -d '\r'
     return "${PIPESTATUS[0]}"
@@ -214,7 +227,7 @@ e2e_show_remote() {
 e2e_show_counters() {
     if [ -n "$e2e_uses_wine" ]; then
         local line
-        line="$(e2e_show_remote counters)" && [ -n "$line" ] || e2e_fail "the show gave no counters"
+        { line="$(e2e_show_remote counters)" && [ -n "$line" ]; } || e2e_fail "the show gave no counters"
         echo "$line"
         return 0
     fi

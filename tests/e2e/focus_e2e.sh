@@ -6,10 +6,15 @@
 # the show's counters. (Xvfb has one display mode, so the mode itself does not visibly change.)
 # Usage: focus_e2e.sh <program> wine
 set -uo pipefail
+# shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
+# shellcheck source=private_pulse.sh
 source "$(dirname "$0")/private_pulse.sh"
 
-[ $# -ge 2 ] || { echo "usage: $0 <program> wine" >&2; exit 2; }
+[ $# -ge 2 ] || {
+    echo "usage: $0 <program> wine" >&2
+    exit 2
+}
 program="$1"
 shift
 

@@ -6,10 +6,15 @@
 # Prints the CPU time the show used while hidden.
 # Usage: hidden_window_e2e.sh <program> [runner...]   (runner: wine, with E2E_SHOW_REMOTE set)
 set -uo pipefail
+# shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
+# shellcheck source=private_pulse.sh
 source "$(dirname "$0")/private_pulse.sh"
 
-[ $# -ge 1 ] || { echo "usage: $0 <program> [runner...]" >&2; exit 2; }
+[ $# -ge 1 ] || {
+    echo "usage: $0 <program> [runner...]" >&2
+    exit 2
+}
 program="$1"
 shift
 
@@ -45,7 +50,7 @@ show_again() {
 }
 
 hide_show || e2e_fail "could not hide the show's window"
-sleep 1  # the frame under way ends
+sleep 1 # the frame under way ends
 hidden="$(e2e_show_counters)"
 ticks_before="$(cpu_ticks)"
 sleep "$hidden_seconds"

@@ -7,15 +7,20 @@
 # audio service restart) its sound is heard again, from where the clock is.
 # Usage: lost_sound_e2e.sh <program> [runner...]   (runner: wine, with E2E_SHOW_REMOTE set)
 set -uo pipefail
+# shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
+# shellcheck source=private_pulse.sh
 source "$(dirname "$0")/private_pulse.sh"
 
-[ $# -ge 1 ] || { echo "usage: $0 <program> [runner...]" >&2; exit 2; }
+[ $# -ge 1 ] || {
+    echo "usage: $0 <program> [runner...]" >&2
+    exit 2
+}
 program="$1"
 shift
 
 readonly appear_seconds=90
-readonly silent_seconds=6   # how long the show runs on without its server
+readonly silent_seconds=6 # how long the show runs on without its server
 # The clock may fall behind the real time by what it waits before it runs on alone (a quarter
 # second) and a few callbacks' (or waveOut steps') worth more.
 readonly most_clock_lag=0.5

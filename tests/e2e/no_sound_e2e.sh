@@ -3,9 +3,13 @@
 # code -1 (255 as the shell sees it), without hanging.
 # Usage: no_sound_e2e.sh <program> [runner...]   (runner: e.g. wine)
 set -uo pipefail
+# shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-[ $# -ge 1 ] || { echo "usage: $0 <program> [runner...]" >&2; exit 2; }
+[ $# -ge 1 ] || {
+    echo "usage: $0 <program> [runner...]" >&2
+    exit 2
+}
 program="$1"
 shift
 runner=("$@")

@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154  # e2e_tmp comes from e2e_lib.sh, sourced first
 # A PulseAudio server of the script's own, with one null sink, in a folder of the e2e temporary
 # directory: it can be killed under a running program without touching anybody else's sound.
 # Source it after e2e_lib.sh.
@@ -12,7 +14,7 @@
 private_pulse_pid=""
 
 private_pulse_start() {
-    command -v pulseaudio >/dev/null && command -v pactl >/dev/null || e2e_skip "PulseAudio is not installed"
+    { command -v pulseaudio >/dev/null && command -v pactl >/dev/null; } || e2e_skip "PulseAudio is not installed"
     local dir="$e2e_tmp/pulse"
     mkdir -p "$dir/runtime" "$dir/state"
     export PULSE_RUNTIME_PATH="$dir/runtime" PULSE_STATE_PATH="$dir/state"

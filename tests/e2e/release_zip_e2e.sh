@@ -9,9 +9,15 @@
 set -uo pipefail
 e2e_dir="$(cd "$(dirname "$0")" && pwd)"
 
-[ $# -eq 1 ] || { echo "usage: $0 <zip>" >&2; exit 2; }
+[ $# -eq 1 ] || {
+    echo "usage: $0 <zip>" >&2
+    exit 2
+}
 zip="$(realpath -m "$1")"
-[ -f "$zip" ] || { echo "SKIP: no zip at $zip (build the win32 preset's package target first)" >&2; exit 77; }
+[ -f "$zip" ] || {
+    echo "SKIP: no zip at $zip (build the win32 preset's package target first)" >&2
+    exit 77
+}
 
 fail() {
     echo "FAIL: $*" >&2
@@ -26,6 +32,7 @@ name="$(basename "$zip" .zip)"
 folder="$unpacked/$name"
 [ "$(ls -A "$unpacked")" = "$name" ] || fail "the zip does not unpack into the one folder $name: $(ls -A "$unpacked")"
 expected=$'screenshot.png\nvelqorn-bbq.exe\nvelqorn-bbq.nfo'
+# shellcheck disable=SC2012  # the names the zip holds, all plain
 found="$(ls -A "$folder" | LC_ALL=C sort)"
 [ "$found" = "$expected" ] || fail "the zip's folder holds"$'\n'"$found"$'\n'"instead of"$'\n'"$expected"
 
@@ -48,7 +55,8 @@ version="${name#velqorn-bbq-}"
 version="${version%-win32}"
 python3 "$e2e_dir/pe_resources.py" "$folder/velqorn-bbq.exe" >"$unpacked/resources.json" ||
     fail "the exe's resources cannot be read"
-problems="$(python3 - "$unpacked/resources.json" "$version" <<'PYTHON'
+problems="$(
+    python3 - "$unpacked/resources.json" "$version" <<'PYTHON'
 import json, sys
 import xml.etree.ElementTree as ElementTree
 

@@ -4,9 +4,13 @@
 # for a sound card without a server; what it writes is the sound the show played.
 # Usage: sdl_sound_e2e.sh <program>
 set -uo pipefail
+# shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-[ $# -eq 1 ] || { echo "usage: $0 <program>" >&2; exit 2; }
+[ $# -eq 1 ] || {
+    echo "usage: $0 <program>" >&2
+    exit 2
+}
 program="$1"
 
 readonly appear_seconds=90

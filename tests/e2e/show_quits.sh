@@ -7,16 +7,20 @@
 # Usage: show_quits.sh <escape|close|sigint|sigterm> <program> [runner...]
 #        (runner: e.g. wine for the Windows build)
 set -uo pipefail
+# shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-[ $# -ge 2 ] || { echo "usage: $0 <escape|close|sigint|sigterm> <program> [runner...]" >&2; exit 2; }
+[ $# -ge 2 ] || {
+    echo "usage: $0 <escape|close|sigint|sigterm> <program> [runner...]" >&2
+    exit 2
+}
 request="$1"
 program="$2"
 shift 2
 runner=("$@")
 
-readonly appear_seconds=90   # Wine starts slowly on a fresh screen
-readonly frames_seconds=30   # the title changes a little more than a second after the first frame
+readonly appear_seconds=90 # Wine starts slowly on a fresh screen
+readonly frames_seconds=30 # the title changes a little more than a second after the first frame
 readonly exit_seconds=30
 
 [ -e "$program" ] || e2e_skip "no program at $program (build its preset first)"

@@ -8,34 +8,37 @@ grey=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
+# shellcheck source=../tools/cli_conventions.sh
 . "$(dirname "$0")/../tools/cli_conventions.sh"
-fail() { echo "FAIL: $*"; status=1; }
+fail() {
+    echo "FAIL: $*"
+    status=1
+}
 
 out=$("$tool" "$grey" "$work/grey.pnm") || fail "grey picture: exit $?"
 [ "$out" = "Ok" ] || fail "grey picture printed '$out'"
 [ "$(head -c 15 "$work/grey.pnm")" = "$(printf 'P5\n256 256\n255\n')" ] || fail "grey picture: not a 256 x 256 PGM"
-[ "$(wc -c < "$work/grey.pnm")" -eq $((15 + 256 * 256)) ] || fail "grey picture: wrong size"
+[ "$(wc -c <"$work/grey.pnm")" -eq $((15 + 256 * 256)) ] || fail "grey picture: wrong size"
 
 if command -v cjpeg >/dev/null 2>&1; then
-  printf 'P6\n3 2\n255\n' > "$work/colour.ppm"
-  printf '\377\000\000\000\377\000\000\000\377\377\377\377\000\000\000\200\200\200' >> "$work/colour.ppm"
-  cjpeg -quality 100 -sample 1x1 "$work/colour.ppm" > "$work/colour.jpg"
-  out=$("$tool" "$work/colour.jpg" "$work/colour.pnm") || fail "colour picture: exit $?"
-  [ "$out" = "Ok" ] || fail "colour picture printed '$out'"
-  [ "$(head -c 11 "$work/colour.pnm")" = "$(printf 'P6\n3 2\n255\n')" ] || fail "colour picture: not a 3 x 2 PPM"
-  [ "$(wc -c < "$work/colour.pnm")" -eq $((11 + 3 * 2 * 3)) ] || fail "colour picture: wrong size"
+    printf 'P6\n3 2\n255\n' >"$work/colour.ppm"
+    printf '\377\000\000\000\377\000\000\000\377\377\377\377\000\000\000\200\200\200' >>"$work/colour.ppm"
+    cjpeg -quality 100 -sample 1x1 "$work/colour.ppm" >"$work/colour.jpg"
+    out=$("$tool" "$work/colour.jpg" "$work/colour.pnm") || fail "colour picture: exit $?"
+    [ "$out" = "Ok" ] || fail "colour picture printed '$out'"
+    [ "$(head -c 11 "$work/colour.pnm")" = "$(printf 'P6\n3 2\n255\n')" ] || fail "colour picture: not a 3 x 2 PPM"
+    [ "$(wc -c <"$work/colour.pnm")" -eq $((11 + 3 * 2 * 3)) ] || fail "colour picture: wrong size"
 fi
 
-head -c 100 "$grey" > "$work/cut.jpg"
+head -c 100 "$grey" >"$work/cut.jpg"
 out=$("$tool" "$work/cut.jpg" "$work/cut.pnm")
 code=$?
 [ "$code" -ne 0 ] || fail "cut picture: exit 0"
 [ "$out" = "SyntaxError" ] || fail "cut picture printed '$out'"
 [ ! -e "$work/cut.pnm" ] || fail "cut picture: wrote an image"
 
-printf 'not a jpeg' > "$work/text.jpg"
-out=$("$tool" "$work/text.jpg" "$work/text.pnm")
-[ $? -ne 0 ] || fail "text file: exit 0"
+printf 'not a jpeg' >"$work/text.jpg"
+if out=$("$tool" "$work/text.jpg" "$work/text.pnm"); then fail "text file: exit 0"; fi
 [ "$out" = "NotJpeg" ] || fail "text file printed '$out'"
 
 # '-' writes the image to standard output; the result's name then goes to standard error.

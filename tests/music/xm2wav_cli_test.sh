@@ -7,8 +7,12 @@ xm2wav=$1
 module=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# shellcheck source=../tools/cli_conventions.sh
 . "$(dirname "$0")/../tools/cli_conventions.sh"
-fail() { echo "FAIL: $*"; exit 1; }
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
 
 printf 'not a module at all' >"$work/bad.xm"
 "$xm2wav" "$work/bad.xm" "$work/bad.wav" 2>"$work/err"
@@ -25,13 +29,13 @@ last=$(tail -n 1 "$work/rows.txt" | cut -d' ' -f1)
 
 "$xm2wav" --info "$module" "$work/pass.wav" >"$work/info" || fail "one pass failed"
 for key in channels patterns instruments "song length" "restart position" speed tempo "frequency table" "one pass"; do
-  grep -q "^$key: " "$work/info" || fail "--info lacks '$key'"
+    grep -q "^$key: " "$work/info" || fail "--info lacks '$key'"
 done
 seconds=$(sed -n 's/^one pass: \([0-9.]*\) s$/\1/p' "$work/info")
 frames=$((($(wc -c <"$work/pass.wav") - 44) / 4))
 expected=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 44100 + 0.5 }')
-[ $((frames - expected)) -le 1 ] && [ $((expected - frames)) -le 1 ] ||
-  fail "one pass of $seconds s should be $expected frames, the WAV has $frames"
+{ [ $((frames - expected)) -le 1 ] && [ $((expected - frames)) -le 1 ]; } ||
+    fail "one pass of $seconds s should be $expected frames, the WAV has $frames"
 # '-' writes to standard output: the header must carry the sizes before any frame, since a pipe
 # cannot seek back. What comes through a pipe equals the file, byte for byte.
 "$xm2wav" --seconds 1 "$module" - | cat >"$work/one-piped.wav" || fail "--seconds 1 to a pipe failed"
@@ -39,8 +43,8 @@ cmp -s "$work/one.wav" "$work/one-piped.wav" || fail "one second through a pipe 
 "$xm2wav" "$module" - | cat >"$work/pass-piped.wav" || fail "one pass to a pipe failed"
 cmp -s "$work/pass.wav" "$work/pass-piped.wav" || fail "one pass through a pipe differs from the file"
 if command -v sox >/dev/null 2>&1; then
-  length=$("$xm2wav" --seconds 1 "$module" - | sox -t wav - -n stat 2>&1 | sed -n 's/^Length (seconds): *//p')
-  [ "$length" = 1.000000 ] || fail "sox reads the piped WAV as '$length' s long"
+    length=$("$xm2wav" --seconds 1 "$module" - | sox -t wav - -n stat 2>&1 | sed -n 's/^Length (seconds): *//p')
+    [ "$length" = 1.000000 ] || fail "sox reads the piped WAV as '$length' s long"
 fi
 
 # Command-line conventions: the exit code, and the one stream the text goes to (the other stays empty).

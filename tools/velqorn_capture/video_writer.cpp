@@ -67,7 +67,7 @@ struct VideoWriter::Streams {
     AVStream* audioStream = nullptr;
     SwsContext* scaler = nullptr;
     SwrContext* resampler = nullptr;
-    bool dropPriming = false;
+    Codecs codecs{};
     AVAudioFifo* fifo = nullptr;
     AVFrame* picture = nullptr;
     AVFrame* sound = nullptr;
@@ -124,29 +124,43 @@ bool VideoWriter::open(const std::string& path, VideoFormat format, int width, i
     // The encoders' own reports would bury the progress line; their errors still come back here.
     av_log_set_level(AV_LOG_ERROR);
     streams_ = std::make_unique<Streams>();
+    streams_->width = width;
+    streams_->height = height;
+    streams_->codecs = codecsFor(format);
+    if (!openMuxer(path) || !openEncoders(framesPerSecond)) return false;
+    addStreams();
+    return openConverters() && openFile(path);
+}
+
+bool VideoWriter::openMuxer(const std::string& path) {
     Streams& s = *streams_;
-    s.width = width;
-    s.height = height;
-    const Codecs codecs = codecsFor(format);
-    int code = avformat_alloc_output_context2(&s.format, nullptr, codecs.muxer, path.c_str());
+    const Codecs& codecs = s.codecs;
+    const int code = avformat_alloc_output_context2(&s.format, nullptr, codecs.muxer, path.c_str());
     if (code < 0) return fail("no muxer for " + path, code);
     s.format->flags |= AVFMT_FLAG_BITEXACT;
-    const bool globalHeader = (s.format->oformat->flags & AVFMT_GLOBALHEADER) != 0;
+    return true;
+}
 
+bool VideoWriter::openEncoders(int framesPerSecond) {
+    Streams& s = *streams_;
+    const Codecs& codecs = s.codecs;
     const AVCodec* videoCodec = avcodec_find_encoder(codecs.video);
     const AVCodec* audioCodec = avcodec_find_encoder(codecs.audio);
     if (videoCodec == nullptr || audioCodec == nullptr) return fail("FFmpeg lacks an encoder this format needs", 0);
+    // A container that keeps the codecs' set-up in its header wants it there, not in the stream.
+    const bool globalHeader = (s.format->oformat->flags & AVFMT_GLOBALHEADER) != 0;
 
     s.video = avcodec_alloc_context3(videoCodec);
-    s.video->width = width;
-    s.video->height = height;
+    s.video->width = s.width;
+    s.video->height = s.height;
     s.video->pix_fmt = AV_PIX_FMT_YUV420P;
     s.video->time_base = {1, framesPerSecond};
     s.video->framerate = {framesPerSecond, 1};
     s.video->gop_size = 2 * framesPerSecond;
     if (globalHeader) s.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     tuneVideo(s.video, codecs.video);
-    if ((code = avcodec_open2(s.video, videoCodec, nullptr)) < 0) return fail("cannot start the video encoder", code);
+    int code = avcodec_open2(s.video, videoCodec, nullptr);
+    if (code < 0) return fail("cannot start the video encoder", code);
 
     s.audio = avcodec_alloc_context3(audioCodec);
     s.audio->sample_rate = codecs.soundRate;
@@ -157,25 +171,34 @@ bool VideoWriter::open(const std::string& path, VideoFormat format, int width, i
     s.audio->flags |= AV_CODEC_FLAG_BITEXACT;
     if (globalHeader) s.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if ((code = avcodec_open2(s.audio, audioCodec, nullptr)) < 0) return fail("cannot start the sound encoder", code);
+    return true;
+}
 
+void VideoWriter::addStreams() {
+    Streams& s = *streams_;
     s.videoStream = avformat_new_stream(s.format, nullptr);
     s.audioStream = avformat_new_stream(s.format, nullptr);
     avcodec_parameters_from_context(s.videoStream->codecpar, s.video);
     avcodec_parameters_from_context(s.audioStream->codecpar, s.audio);
     s.videoStream->time_base = s.video->time_base;
     s.audioStream->time_base = s.audio->time_base;
-    s.dropPriming = codecs.dropPriming;
     // Without its priming the track has no delay for the muxer to declare.
-    if (s.dropPriming) s.audioStream->codecpar->initial_padding = 0;
+    if (s.codecs.dropPriming) s.audioStream->codecpar->initial_padding = 0;
+}
 
+// The player's 16-bit stereo into the sound encoder's format and frames, RGBA into the video's
+// YUV, and the frames and packet they are handed over in.
+bool VideoWriter::openConverters() {
+    Streams& s = *streams_;
     AVChannelLayout stereo{};
     av_channel_layout_default(&stereo, kChannels);
+    int code = 0;
     if ((code = swr_alloc_set_opts2(&s.resampler, &s.audio->ch_layout, s.audio->sample_fmt, s.audio->sample_rate,
                                     &stereo, AV_SAMPLE_FMT_S16, kSoundRate, 0, nullptr)) < 0 ||
         (code = swr_init(s.resampler)) < 0)
         return fail("cannot convert the sound for its encoder", code);
     s.fifo = av_audio_fifo_alloc(s.audio->sample_fmt, kChannels, s.audio->frame_size > 0 ? s.audio->frame_size : 1024);
-    s.scaler = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUV420P,
+    s.scaler = sws_getContext(s.width, s.height, AV_PIX_FMT_RGBA, s.width, s.height, AV_PIX_FMT_YUV420P,
                               SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
     s.picture = av_frame_alloc();
     s.sound = av_frame_alloc();
@@ -183,12 +206,16 @@ bool VideoWriter::open(const std::string& path, VideoFormat format, int width, i
     if (s.scaler == nullptr || s.fifo == nullptr || s.picture == nullptr || s.sound == nullptr || s.packet == nullptr)
         return fail("out of memory", 0);
     s.picture->format = AV_PIX_FMT_YUV420P;
-    s.picture->width = width;
-    s.picture->height = height;
+    s.picture->width = s.width;
+    s.picture->height = s.height;
     if ((code = av_frame_get_buffer(s.picture, 0)) < 0) return fail("out of memory", code);
+    return true;
+}
 
-    if ((code = avio_open(&s.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
-        return fail("cannot write '" + path + "'", code);
+bool VideoWriter::openFile(const std::string& path) {
+    Streams& s = *streams_;
+    int code = avio_open(&s.format->pb, path.c_str(), AVIO_FLAG_WRITE);
+    if (code < 0) return fail("cannot write '" + path + "'", code);
     s.fileOpen = true;
     if ((code = avformat_write_header(s.format, nullptr)) < 0) return fail("cannot write '" + path + "'", code);
     return true;
@@ -267,7 +294,7 @@ int VideoWriter::encodeQueuedSound(bool last) {
         av_audio_fifo_read(s.fifo, reinterpret_cast<void**>(s.sound->data), samples);
         s.sound->pts = s.soundWritten;
         s.soundWritten += s.sound->nb_samples;
-        if ((code = encode(s.format, s.audio, s.audioStream, s.sound, s.packet, s.dropPriming)) < 0) return code;
+        if ((code = encode(s.format, s.audio, s.audioStream, s.sound, s.packet, s.codecs.dropPriming)) < 0) return code;
     }
     return 0;
 }
@@ -288,7 +315,7 @@ bool VideoWriter::finish() {
     if (code < 0) return fail("cannot encode the sound", code);
     if ((code = encode(s.format, s.video, s.videoStream, nullptr, s.packet)) < 0)
         return fail("cannot encode the pictures", code);
-    if ((code = encode(s.format, s.audio, s.audioStream, nullptr, s.packet, s.dropPriming)) < 0)
+    if ((code = encode(s.format, s.audio, s.audioStream, nullptr, s.packet, s.codecs.dropPriming)) < 0)
         return fail("cannot encode the sound", code);
     if ((code = av_write_trailer(s.format)) < 0) return fail("cannot finish the file", code);
     s.fileOpen = false;

@@ -27,6 +27,12 @@ public:
 
 private:
     struct Streams;
+    // The steps of open, in order.
+    bool openMuxer(const std::string& path);
+    bool openEncoders(int framesPerSecond);
+    void addStreams();
+    bool openConverters();
+    bool openFile(const std::string& path);
     bool fail(const std::string& what, int code);
     // Encodes whole encoder frames from the queue; with `last`, what remains too.
     int encodeQueuedSound(bool last);
