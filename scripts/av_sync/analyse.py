@@ -32,7 +32,7 @@ PAIR_WINDOW = 0.25  # a click and its recording lie closer than this
 QUIET_BEFORE_CLICK = 0.1
 
 # The song heard.
-BLOCK_SECONDS = 0.5
+BLOCK_SECONDS = 0.25  # short enough to fall between the gaps of a stuttering sound
 FIRST_SEARCH_SECONDS = 3.0  # the first block is looked for anywhere in the song, at this length
 FOLLOW_SLACK_SECONDS = 0.25  # later blocks only near where the previous one predicts
 MIN_CORRELATION = 0.8  # a block matched worse than this (a gap, silence) is not used
@@ -49,7 +49,7 @@ MAX_CHROMA_DISTANCE = 0.12
 DARK_BEFORE_SECONDS = 0.9  # a flash is measured only when its lamp had no trigger this long before
 SEARCH_BEFORE = 0.3  # a flash is looked for from this long before its note
 SEARCH_AFTER = 0.7  # to this long after
-JUMP_NOISE_FACTOR = 4.0  # a flash's jump stands this far above the lamp's usual change
+JUMP_NOISE_FACTOR = 8.0  # a flash's jump stands this far above the lamp's usual change
 
 
 def run(command):
@@ -341,8 +341,11 @@ def main():
           f"(spread {np.std(picture_late) * 1000:.1f}, {len(picture_late)} flashes); taken off below")
     jumps = sound_jumps(points)
     largest = f", largest {np.max(np.abs(jumps)) * 1000:.0f} ms" if len(jumps) else ""
+    recorded = sound_times[-1] - sound_times[0]
     print(f"sound matched to the song in {len(points)} blocks of {BLOCK_SECONDS} s; "
-          f"the song heard jumped against the wall clock {len(jumps)} times{largest}")
+          f"the song heard jumped against the wall clock {len(jumps)} times{largest}; "
+          f"{points[-1, 1] - points[0, 1]:.1f} s of song heard in {points[-1, 0] - points[0, 0]:.1f} s; "
+          f"{np.mean(np.abs(sound) < 1) * 100:.0f}% of the {recorded:.0f} s recorded silent")
     print(f"{'measure':<16}{'mean ms':>9}{'median ms':>11}{'spread ms':>11}{'count':>8}")
     mean, median, spread, count = describe(clock)
     print(f"{'clock - heard':<16}{mean:>9}{median:>11}{spread:>11}{count:>8}")

@@ -13,7 +13,7 @@ import sys
 import time
 
 PREFIX = b"velqorn-bbq counters:"
-POLL_SECONDS = 0.0005
+POLL_SECONDS = 0.001
 GIVE_UP_SECONDS = 5.0
 
 
