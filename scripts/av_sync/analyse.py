@@ -13,7 +13,8 @@ of the song: that gives the song time heard at every moment. Against it:
   was printed (wall_seconds, placed on the wall clock by the earliest moment any line was seen);
 - the lamp flashes: each lamp's light in the picture is the brightness of the pixels nearest its
   colour; a flash is the first new picture whose light jumps after a row that triggers the lamp
-  (flashes.txt), counted only for rows the lamp had been dark for a while before.
+  (flashes.txt), counted only for rows whose lamps were dark for a while before and are not
+  triggered again soon after, so that the flash can be no other row's.
 """
 import subprocess
 import sys
@@ -273,41 +274,56 @@ def new_pictures(frames):
 
 
 def lamp_triggers(folder):
-    """(song time, lamp) of each row that lights a lamp; lamp -1 for the alternating rule."""
-    triggers = set()
+    """{song time: lamps} of each row that lights lamps; the alternating rule counts for both of its
+    lamps, since which one it lights depends on the rows the show happened to see."""
+    triggers = {}
     for line in (folder / "flashes.txt").read_text().splitlines():
         frame, _, _, lamp, _ = line.split()
-        triggers.add((int(frame) / RATE, int(lamp)))
-    return sorted(triggers)
+        lamp = int(lamp)
+        triggers.setdefault(int(frame) / RATE, set()).update(ALTERNATING_LAMPS if lamp < 0 else (lamp,))
+    return triggers
 
 
-def lamps_of(lamp):
-    return ALTERNATING_LAMPS if lamp < 0 else (lamp,)
+def isolated_notes(triggers):
+    """(song time, lamps) of the rows with lamps that had no trigger for DARK_BEFORE_SECONDS before
+    and get none for SEARCH_AFTER after, only those lamps: a flash of them seen near the row can
+    only be its own."""
+    times = {}
+    for song_time, lamps in triggers.items():
+        for lamp in lamps:
+            times.setdefault(lamp, []).append(song_time)
+
+    def alone(song_time, lamp):
+        return not any(song_time - DARK_BEFORE_SECONDS <= t < song_time or song_time < t <= song_time + SEARCH_AFTER
+                       for t in times[lamp])
+
+    notes = []
+    for song_time, lamps in sorted(triggers.items()):
+        quiet = sorted(lamp for lamp in lamps if alone(song_time, lamp))
+        if quiet:
+            notes.append((song_time, quiet))
+    return notes
 
 
 def flashes_against_notes(folder, points, picture_late):
+    """For each isolated note where the sound heard is steady, the first new picture after it whose
+    light of one of the note's lamps jumps; notes with no such picture count as not flashed."""
     frames, stamps = read_video(folder / "show-video.nut")
     pictures = new_pictures(frames)
     seen = stamps[pictures] - picture_late
     lights = lamp_lights(frames[pictures], lamp_colours(folder))
     jumps = np.diff(lights, axis=0)  # jumps[k]: from picture k to k + 1
     noise = np.median(np.abs(jumps), axis=0) + 1e-6
-    triggers = lamp_triggers(folder)
-    lit_last = {}
     lateness, expected = [], 0
-    for song_time, lamp in triggers:
-        lamps = lamps_of(lamp)
-        dark = all(song_time - lit_last.get(each, -np.inf) >= DARK_BEFORE_SECONDS for each in lamps)
-        for each in lamps:
-            lit_last[each] = song_time
+    for song_time, lamps in isolated_notes(lamp_triggers(folder)):
         note = wall_when_heard(points, song_time)
-        if not dark or not steady(points, np.array([note]))[0]:
+        if not steady(points, np.array([note]))[0]:
             continue
         if note - SEARCH_BEFORE < seen[0] or note + SEARCH_AFTER > seen[-1]:
             continue
         expected += 1
         window = np.nonzero((seen[1:] >= note - SEARCH_BEFORE) & (seen[1:] <= note + SEARCH_AFTER))[0]
-        score = np.max(jumps[window][:, list(lamps)] / noise[list(lamps)], axis=1)
+        score = np.max(jumps[window][:, lamps] / noise[lamps], axis=1)
         big = window[score >= JUMP_NOISE_FACTOR]
         if len(big):
             lateness.append(seen[big[0] + 1] - note)
