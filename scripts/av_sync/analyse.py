@@ -50,6 +50,7 @@ MAX_CHROMA_DISTANCE = 0.12
 DARK_BEFORE_SECONDS = 0.9  # a flash is measured only when its lamp had no trigger this long before
 SEARCH_BEFORE = 0.3  # a flash is looked for from this long before its note
 SEARCH_AFTER = 0.7  # to this long after
+CLOCK_GOAL_SECONDS = 0.005  # the clock should lie this close to the sound heard
 JUMP_NOISE_FACTOR = 8.0  # a flash's jump stands this far above the lamp's usual change
 
 
@@ -331,11 +332,13 @@ def flashes_against_notes(folder, points, picture_late):
     return np.array(lateness), expected, (len(pictures) - 1) / span if span > 0 else None
 
 
-def describe(values, unit=1000.0):
+def describe(values, within):
+    """Mean, median and spread in milliseconds, the share within +-`within` seconds, the count."""
     if values is None or len(values) == 0:
-        return "-", "-", "-", "0"
-    return (f"{np.mean(values) * unit:+.1f}", f"{np.median(values) * unit:+.1f}", f"{np.std(values) * unit:.1f}",
-            str(len(values)))
+        return "-", "-", "-", "-", "0"
+    share = np.mean(np.abs(values) <= within) * 100
+    return (f"{np.mean(values) * 1000:+.1f}", f"{np.median(values) * 1000:+.1f}", f"{np.std(values) * 1000:.1f}",
+            f"{share:.0f}%", str(len(values)))
 
 
 def main():
@@ -362,11 +365,13 @@ def main():
           f"the song heard jumped against the wall clock {len(jumps)} times{largest}; "
           f"{points[-1, 1] - points[0, 1]:.1f} s of song heard in {points[-1, 0] - points[0, 0]:.1f} s; "
           f"{np.mean(np.abs(sound) < 1) * 100:.0f}% of the {recorded:.0f} s recorded silent")
-    print(f"{'measure':<16}{'mean ms':>9}{'median ms':>11}{'spread ms':>11}{'count':>8}")
-    mean, median, spread, count = describe(clock)
-    print(f"{'clock - heard':<16}{mean:>9}{median:>11}{spread:>11}{count:>8}")
-    mean, median, spread, count = describe(flash)
-    print(f"{'flash - note':<16}{mean:>9}{median:>11}{spread:>11}{count + '/' + str(expected):>8}")
+    frame_period = 1.0 / seen_fps if seen_fps else 0.0
+    print(f"{'measure':<16}{'mean ms':>9}{'median ms':>11}{'spread ms':>11}{'within':>18}{'count':>8}")
+    mean, median, spread, share, count = describe(clock, CLOCK_GOAL_SECONDS)
+    print(f"{'clock - heard':<16}{mean:>9}{median:>11}{spread:>11}{share + ' of +-5 ms':>18}{count:>8}")
+    mean, median, spread, share, count = describe(flash, frame_period)
+    print(f"{'flash - note':<16}{mean:>9}{median:>11}{spread:>11}{share + ' of a frame':>18}"
+          f"{count + '/' + str(expected):>8}")
     rates = [f"{seen_fps:.1f} pictures/s seen" if seen_fps else None,
              f"{counted_fps:.1f} frames/s counted" if counted_fps else None]
     print("frame rate: " + ", ".join(r for r in rates if r))
