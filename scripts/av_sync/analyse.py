@@ -42,6 +42,7 @@ SAME_PEAK = 0.01  # correlation peaks this close to the highest are equally good
 STAMP_SMOOTHING_PACKETS = 201
 EDGE_SECONDS = 1.0  # the recorders' first and last second, where their stamps settle, are left out
 JUMP_SECONDS = 0.005  # the heard song moving against the wall clock by more: a gap in the sound
+GAP_SECONDS = 0.01
 STEADY_SECONDS = 1.0  # a moment lies at most this far from matched blocks on both sides to be used
 
 ALTERNATING_LAMPS = (2, 3)  # a rule with lamp -1 lights one of these
@@ -199,6 +200,15 @@ def sound_jumps(points):
     where it moved by more than JUMP_SECONDS: gaps, and the sound catching up after them."""
     moves = np.diff(points[:, 1] - points[:, 0])
     return moves[np.abs(moves) > JUMP_SECONDS]
+
+
+def silent_gaps(sound):
+    """How many stretches of at least GAP_SECONDS of silence the recording holds: the song itself
+    never falls silent that long once it plays, so each is sound that did not reach the server."""
+    silent = np.concatenate(([False], np.abs(sound) < 1, [False]))
+    edges = np.diff(silent.astype(np.int8))
+    lengths = np.nonzero(edges == -1)[0] - np.nonzero(edges == 1)[0]
+    return int(np.sum(lengths >= GAP_SECONDS * RATE))
 
 
 def steady(points, wall):
@@ -364,7 +374,8 @@ def main():
     print(f"sound matched to the song in {len(points)} blocks of {BLOCK_SECONDS} s; "
           f"the song heard jumped against the wall clock {len(jumps)} times{largest}; "
           f"{points[-1, 1] - points[0, 1]:.1f} s of song heard in {points[-1, 0] - points[0, 0]:.1f} s; "
-          f"{np.mean(np.abs(sound) < 1) * 100:.0f}% of the {recorded:.0f} s recorded silent")
+          f"{np.mean(np.abs(sound) < 1) * 100:.0f}% of the {recorded:.0f} s recorded silent, "
+          f"{silent_gaps(sound) * 60 / recorded:.0f} gaps of {GAP_SECONDS * 1000:.0f} ms or more a minute")
     frame_period = 1.0 / seen_fps if seen_fps else 0.0
     print(f"{'measure':<16}{'mean ms':>9}{'median ms':>11}{'spread ms':>11}{'within':>18}{'count':>8}")
     mean, median, spread, share, count = describe(clock, CLOCK_GOAL_SECONDS)
