@@ -14,7 +14,8 @@ of the song: that gives the song time heard at every moment. Against it:
 - the lamp flashes: each lamp's light in the picture is the brightness of the pixels nearest its
   colour; a flash is the first new picture whose light jumps after a row that triggers the lamp
   (flashes.txt), counted only for rows whose lamps were dark for a while before and are not
-  triggered again soon after, so that the flash can be no other row's.
+  triggered again soon after, so that the flash can be no other row's, and away from the camera's
+  cuts to the next scene.
 """
 import subprocess
 import sys
@@ -45,6 +46,7 @@ JUMP_SECONDS = 0.005  # the heard song moving against the wall clock by more: a 
 GAP_SECONDS = 0.01
 STEADY_SECONDS = 1.0  # a moment lies at most this far from matched blocks on both sides to be used
 
+ORDER_CHANGES_PER_SCENE = 4
 ALTERNATING_LAMPS = (2, 3)  # a rule with lamp -1 lights one of these
 MIN_PIXEL_BRIGHTNESS = 60  # r + g + b below this counts as dark floor
 MAX_CHROMA_DISTANCE = 0.12
@@ -295,6 +297,20 @@ def lamp_triggers(folder):
     return triggers
 
 
+def scene_changes(folder):
+    """Song times at which the camera cuts to the next scene: every fourth change of the song's
+    order position (rows.txt, from xm2wav --rows). Every lamp's light jumps there."""
+    changes, cuts, previous = 0, [], None
+    for line in (folder / "rows.txt").read_text().splitlines():
+        frame, order, row = (int(v) for v in line.split())
+        if previous is not None and (order != previous[0] or row < previous[1]):
+            changes += 1
+            if changes % ORDER_CHANGES_PER_SCENE == 0:
+                cuts.append(frame / RATE)
+        previous = (order, row)
+    return np.array(cuts)
+
+
 def isolated_notes(triggers):
     """(song time, lamps) of the rows with lamps that had no trigger for DARK_BEFORE_SECONDS before
     and get none for SEARCH_AFTER after, only those lamps: a flash of them seen near the row can
@@ -325,8 +341,11 @@ def flashes_against_notes(folder, points, picture_late):
     lights = lamp_lights(frames[pictures], lamp_colours(folder))
     jumps = np.diff(lights, axis=0)  # jumps[k]: from picture k to k + 1
     noise = np.median(np.abs(jumps), axis=0) + 1e-6
+    cuts = scene_changes(folder)
     lateness, expected = [], 0
     for song_time, lamps in isolated_notes(lamp_triggers(folder)):
+        if len(cuts) and np.min(np.abs(cuts - song_time)) < SEARCH_BEFORE + SEARCH_AFTER:
+            continue  # the cut's jump in light would be taken for the flash
         note = wall_when_heard(points, song_time)
         if not steady(points, np.array([note]))[0]:
             continue
