@@ -8,9 +8,10 @@ clicks and flashes click_flash made at moments it logged (clicks.txt) against wh
 stamped them. The sound recorded from the show is matched, block by block, against xm2wav's render
 of the song: that gives the song time heard at every moment. Against it:
 
-- the show's clock: each counters line carries the position the clock was last read at (the audio
-  thread reads it every 5 ms, so it is at most that old when the line is printed) and the moment it
-  was printed (wall_seconds, placed on the wall clock by the earliest moment any line was seen);
+- the show's clock: each counters line carries the position the clock was last read at and either
+  the moment of that read (heard_at_s, on the monotonic clock) or only the moment the line was
+  printed (wall_seconds, placed on the wall clock by the earliest moment any line was seen; the
+  audio thread reads the clock every 5 ms, so the position is at most that old then);
 - the lamp flashes: each lamp's light in the picture is the brightness of the pixels nearest its
   colour; a flash is the first new picture whose light jumps after a row that triggers the lamp
   (flashes.txt), counted only for rows whose lamps were dark for a while before and are not
@@ -241,21 +242,40 @@ def counter_field(line, name):
     return None
 
 
+def read_counters(path):
+    """(wall clock seen, monotonic clock seen or None, counters line) of each line sampled."""
+    rows = []
+    for line in path.read_text().splitlines():
+        words = line.split(" ", 2)
+        if words[1] == "velqorn-bbq":  # sampled before the monotonic clock was recorded too
+            rows.append((float(words[0]), None, line.split(" ", 1)[1]))
+        else:
+            rows.append((float(words[0]), float(words[1]), words[2]))
+    return rows
+
+
 def clock_against_heard(folder, points):
-    """The show's clock less the song heard, at the moment each counters line was printed."""
+    """The show's clock less the song heard, at the moment each counters line's clock was read:
+    heard_at_s on the monotonic clock where the line has it, else the moment it was printed."""
     path = folder / "counters.txt"
     if not path.exists():
         return None, None
-    lines = [line.split(" ", 1) for line in path.read_text().splitlines()]
-    seen = np.array([float(stamp) for stamp, _ in lines])
-    frames = np.array([counter_field(rest, "frames") for _, rest in lines])
-    printed = np.array([counter_field(rest, "wall_seconds") for _, rest in lines])
-    clock = np.array([counter_field(rest, "audio_seconds") for _, rest in lines])
-    # The show's wall_seconds count from its own start: the earliest moment a line was seen
-    # after it was printed places them on the wall clock.
-    printed_wall = printed + np.min(seen - printed)
-    inside = steady(points, printed_wall)
-    differences = clock[inside] - heard_at(points, printed_wall[inside])
+    rows = read_counters(path)
+    seen = np.array([wall for wall, _, _ in rows])
+    frames = np.array([counter_field(line, "frames") for _, _, line in rows])
+    printed = np.array([counter_field(line, "wall_seconds") for _, _, line in rows])
+    clock = np.array([counter_field(line, "audio_seconds") for _, _, line in rows])
+    read_stamps = [counter_field(line, "heard_at_s") for _, _, line in rows]
+    if all(r is not None for r in read_stamps) and all(mono is not None for _, mono, _ in rows):
+        # The monotonic clock and the wall clock keep one offset over a run.
+        offset = np.median([wall - mono for wall, mono, _ in rows])
+        read_at = np.array(read_stamps) + offset
+    else:
+        # The show's wall_seconds count from its own start: the earliest moment a line was seen
+        # after it was printed places them on the wall clock.
+        read_at = printed + np.min(seen - printed)
+    inside = steady(points, read_at)
+    differences = clock[inside] - heard_at(points, read_at[inside])
     span = printed[-1] - printed[0]
     fps = (frames[-1] - frames[0]) / span if span > 0 else None
     return differences, fps

@@ -3,7 +3,9 @@
 
     sample_counters.py PID LOG SECONDS OUT
 
-Each line of OUT is "<wall clock when the line appeared> <the counters line>". The show prints the
+Each line of OUT is "<wall clock when the line appeared> <monotonic clock then> <the counters line>",
+the second so that a line stamped by the monotonic clock (heard_at_s) can be placed on the wall
+clock. The show prints the
 line at the end of a frame; the next request is sent as soon as a line appears, so there is one
 line a frame. The file is polled, not waited on, so a line is stamped within a millisecond.
 """
@@ -39,7 +41,7 @@ def main():
                 if line is None:
                     time.sleep(POLL_SECONDS)
             if line is not None:
-                out.write(f"{time.time():.6f} {line.decode()}\n")
+                out.write(f"{time.time():.6f} {time.clock_gettime(time.CLOCK_MONOTONIC):.6f} {line.decode()}\n")
 
 
 if __name__ == "__main__":
