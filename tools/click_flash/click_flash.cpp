@@ -96,13 +96,13 @@ bool connectPulse(Pulse& p) {
         if (!PA_CONTEXT_IS_GOOD(state)) return false;
         pa_threaded_mainloop_wait(p.loop);
     }
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, kChannels};
-    p.stream = pa_stream_new(p.context, "clicks", &spec, nullptr);
+    const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, kRate, kChannels};
+    p.stream = pa_stream_new(p.context, "clicks", &sampleFormat, nullptr);
     pa_stream_set_state_callback(p.stream, onStreamState, &p);
     pa_stream_set_write_callback(p.stream, onWritable, &p);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetLatencyUs, &spec));
+    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetLatencyUs, &sampleFormat));
     attr.prebuf = static_cast<std::uint32_t>(-1);
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);

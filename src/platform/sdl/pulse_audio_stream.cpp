@@ -57,8 +57,8 @@ bool PulseAudioStream::open() {
     if (context_ == nullptr) return false;
     LoopLock lock(loop_);
     // Native 16-bit stereo at 44100 Hz: the ring as it is, so the byte position means the same as on waveOut.
-    const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(kOutputSampleRate), 2};
-    stream_ = pa_stream_new(context_, kClientName, &spec, nullptr);
+    const pa_sample_spec sampleFormat{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(kOutputSampleRate), 2};
+    stream_ = pa_stream_new(context_, kClientName, &sampleFormat, nullptr);
     if (stream_ == nullptr) return false;
     pa_stream_set_state_callback(stream_, &PulseAudioStream::onStreamState, this);
     pa_stream_set_write_callback(stream_, &PulseAudioStream::onWriteRequest, this);
