@@ -2,13 +2,27 @@
 
 #include <algorithm>
 
+namespace {
+
+std::int64_t cappedMicrosBetween(std::uint64_t from, std::uint64_t to) {
+    const auto took = to > from ? static_cast<std::int64_t>(to - from) : 0;
+    return std::min(took, kMostFrameLeadMicros);
+}
+
+void smoothInto(std::int64_t& average, std::int64_t sample) { average += (sample - average) / kFrameLeadSmoothing; }
+
+}  // namespace
+
 std::int64_t startTimedFrame(FrameLead& lead, std::uint64_t nowMicros) {
     lead.readAtMicros = nowMicros;
-    return std::min(lead.averageMicros, kMostFrameLeadMicros);
+    return std::min(lead.averageMicros + lead.averagePeriodMicros / 2, kMostFrameLeadMicros);
 }
 
 void endTimedFrame(FrameLead& lead, std::uint64_t nowMicros) {
-    const auto took = nowMicros > lead.readAtMicros ? static_cast<std::int64_t>(nowMicros - lead.readAtMicros) : 0;
-    const std::int64_t counted = std::min(took, kMostFrameLeadMicros);
-    lead.averageMicros += (counted - lead.averageMicros) / kFrameLeadSmoothing;
+    smoothInto(lead.averageMicros, cappedMicrosBetween(lead.readAtMicros, nowMicros));
+    if (lead.presentedBefore) {
+        smoothInto(lead.averagePeriodMicros, cappedMicrosBetween(lead.presentedAtMicros, nowMicros));
+    }
+    lead.presentedAtMicros = nowMicros;
+    lead.presentedBefore = true;
 }

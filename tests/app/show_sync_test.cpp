@@ -1,6 +1,6 @@
 // The live show's clock against a sound server and a screen that are simulated: the server plays
 // what it was handed after a latency and reports that latency, frames take their time to reach
-// the screen. Each frame must show the moment that is heard when the frame is seen.
+// the screen. Each frame must show the moment that is heard in the middle of the time it is seen.
 #include "app/frame_lead.h"
 #include "app/show_clock.h"
 #include "app/sync_state.h"
@@ -38,8 +38,8 @@ const SyncRun kRuns[] = {
     {"the default latency, 60 fps",                         93,  16,  16,    0,   0,   0, kNever, 3000, 1000,  1.5,  1.5},
     {"200 ms of latency, 60 fps",                          200,  16,  16,    0,   0,   0, kNever, 3000, 1000,  1.5,  1.5},
     {"200 ms of latency, 7 fps",                           200, 143, 143,    0,   0,   0, kNever, 8000, 5000,  3.0,  1.5},
-    {"a 2 s stall of one frame: not thrown ahead",          93,  16,  16, 2000,   0,   0, kNever, 6000, 1000,  1.5, 35.0},
-    {"the server pauses 300 ms: the picture holds",         93,  16,  16,    0, 300,   0, kNever, 4000, 1000, 17.5, 17.5},
+    {"a 2 s stall of one frame: not thrown ahead",          93,  16,  16, 2000,   0,   0, kNever, 6000, 1000,  1.5, 45.0},
+    {"the server pauses 300 ms: the picture holds",         93,  16,  16,    0, 300,   0, kNever, 4000, 1000, 25.5, 25.5},
     {"the server goes away: real time runs on",             93,  16,  16,    0,   0,   0,   2000, 4000, 1000,  1.5,  1.5},
     {"frames slow from 60 to 7 fps",                        93,  16, 143,    0,   0,   0, kNever, 9000, 6500,  3.0,  1.5},
     {"frames speed up from 7 to 60 fps",                    93, 143,  16,    0,   0,   0, kNever, 5000, 3500,  1.5,  3.0},
@@ -117,14 +117,17 @@ TEST(ShowSync, EachFrameShowsWhatIsHeardWhenItIsSeen) {
             bool stalled = false;
             const std::int64_t shownAt = now + frameMicros(run, now, stalled);
             endTimedFrame(lead, static_cast<std::uint64_t>(shownAt));
+            // Frames follow one another: this one stays on screen until the next is presented.
+            bool nextStalled = false;
+            const std::int64_t seenAt = shownAt + frameMicros(run, shownAt, nextStalled) / 2;
 
             EXPECT_GE(frame.showTime, lastShowTime) << run.what << ": ran backwards at " << now / kMs << " ms";
             lastShowTime = frame.showTime;
-            // What is heard when the frame is seen; once the server is gone, the real time.
-            const bool lost = run.lostAtMs != kNever && shownAt >= run.lostAtMs * kMs;
-            const double truthMs = static_cast<double>(lost ? shownAt : server.heardMicros(shownAt)) / kMs;
+            // What is heard in the middle of the time the frame is seen; once the server is gone, the real time.
+            const bool lost = run.lostAtMs != kNever && seenAt >= run.lostAtMs * kMs;
+            const double truthMs = static_cast<double>(lost ? seenAt : server.heardMicros(seenAt)) / kMs;
             const double errorMs = frame.showTime * 1000.0 - truthMs;
-            if (now >= run.checkFromMs * kMs && !stalled) {
+            if (now >= run.checkFromMs * kMs && !stalled && !nextStalled) {
                 ++judged;
                 EXPECT_GE(errorMs, -run.mostBehindMs) << run.what << ": behind at " << now / kMs << " ms";
                 EXPECT_LE(errorMs, run.mostAheadMs) << run.what << ": ahead at " << now / kMs << " ms";
