@@ -6,6 +6,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -31,6 +32,38 @@ private:
     pa_threaded_mainloop* loop_;
 };
 
+// A server that takes the connection but never answers would hold the show's start for the
+// library's own half-minute timeout; after this long without an answer the show goes on without it.
+constexpr pa_usec_t kServerAnswerMicros = 3 * PA_USEC_PER_SEC;
+
+// Wakes a wait on the loop once the server has had its time to answer. Made and read under the
+// loop's lock; the library's thread marks it passed.
+class AnswerDeadline {
+public:
+    AnswerDeadline(pa_threaded_mainloop* loop, pa_context* context)
+        : loop_(loop),
+          event_(pa_context_rttime_new(context, pa_rtclock_now() + kServerAnswerMicros, &AnswerDeadline::onPassed,
+                                       this)) {}
+    ~AnswerDeadline() {
+        if (event_ != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(event_);
+    }
+    AnswerDeadline(const AnswerDeadline&) = delete;
+    AnswerDeadline& operator=(const AnswerDeadline&) = delete;
+
+    bool passed() const { return passed_; }
+
+private:
+    static void onPassed(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+        auto* deadline = static_cast<AnswerDeadline*>(self);
+        deadline->passed_ = true;
+        pa_threaded_mainloop_signal(deadline->loop_, 0);
+    }
+
+    pa_threaded_mainloop* loop_;
+    pa_time_event* event_;
+    bool passed_ = false;
+};
+
 bool contextSettled(pa_context_state_t state) { return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state); }
 
 bool streamSettled(pa_stream_state_t state) { return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state); }
@@ -46,10 +79,16 @@ bool PulseAudioStream::connect() {
     context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), kClientName);
     if (context_ == nullptr) return false;
     pa_context_set_state_callback(context_, &PulseAudioStream::onContextState, this);
-    // No server started on our behalf: without one the show plays through SDL.
+    // No server started on our behalf: without one, or without an answer from it, the show plays through SDL.
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
-    while (!contextSettled(pa_context_get_state(context_))) pa_threaded_mainloop_wait(loop_);
-    return pa_context_get_state(context_) == PA_CONTEXT_READY;
+    const AnswerDeadline deadline(loop_, context_);
+    while (!contextSettled(pa_context_get_state(context_)) && !deadline.passed()) pa_threaded_mainloop_wait(loop_);
+    const bool ready = pa_context_get_state(context_) == PA_CONTEXT_READY;
+    if (!ready && deadline.passed()) {
+        std::fprintf(stderr, "%s: the sound server did not answer within %d s; the sound goes to SDL's device\n",
+                     kClientName, static_cast<int>(kServerAnswerMicros / PA_USEC_PER_SEC));
+    }
+    return ready;
 }
 
 bool PulseAudioStream::open() {
@@ -71,7 +110,8 @@ bool PulseAudioStream::open() {
 }
 
 bool PulseAudioStream::waitForStream() {
-    while (!streamSettled(pa_stream_get_state(stream_))) pa_threaded_mainloop_wait(loop_);
+    const AnswerDeadline deadline(loop_, context_);
+    while (!streamSettled(pa_stream_get_state(stream_)) && !deadline.passed()) pa_threaded_mainloop_wait(loop_);
     return pa_stream_get_state(stream_) == PA_STREAM_READY;
 }
 
