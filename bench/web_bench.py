@@ -3,6 +3,7 @@
 
     bench/web_bench.py [--page build/web/page] [--native build/bench/bench/frame_profile] [--native-frames 30]
                        [--sizes 640x360,1280x720] [--seconds 10] [--warm-up 5] [--gl swiftshader|llvmpipe]
+                       [--passes]
 
 1. The sizes of the program's .wasm and .js, raw and gzipped (what a server sends compressed).
 2. For each size, in headless Chromium on SwiftShader (or, with --gl llvmpipe, through ANGLE on
@@ -12,6 +13,11 @@
    scenes are under way).
 3. With --native, frame_profile's frames per second of the same show on this machine's GL driver
    (llvmpipe without a GPU), over --native-frames frames (30) from the same moment, beside.
+4. With --passes, in another browser at each size, the median time of each pass of a frame over
+   --seconds after the warm-up: the browser's GL is waited for at every pass border
+   (bench/web_pass_probe.js), so the frames are slower than in 2, but each pass's share shows
+   where the browser's time goes; "the browser's own" is from the end of the page's frame to the
+   start of the next (compositing the canvas). frame_profile's table shows the same passes natively.
 
 The browser's frames are paced by its animation frames (at most the display's rate, 60 in
 headless Chromium); frame_profile draws as fast as it can."""
@@ -19,8 +25,10 @@ headless Chromium); frame_profile draws as fast as it can."""
 import argparse
 import gzip
 import os
+import statistics
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "web"))
 from page_server import PageServer  # noqa: E402
@@ -72,6 +80,69 @@ def browser_run(url, size, warm_up, seconds, gl, display):
         return first, (frames1 - frames0) * 1000 / (at1 - at0)
 
 
+PASS_PROBE = os.path.join(os.path.dirname(__file__), "web_pass_probe.js")
+PASSES = ["before the first pass", "cube maps", "main pass", "water", "distortion", "text", "the browser's own"]
+PASS_OF_FRAMEBUFFER = {"fb:cube": "cube maps", "fb:colour": "main pass", "fb:float": "water", "fb:other": "water"}
+
+
+def passes_of(log):
+    """Each whole frame's milliseconds per pass, from the probe's log: an entry's time runs to the
+    next entry. On the canvas the distortion is drawn first; from the text's program on, the text."""
+    frames, current, name = [], None, None
+    for (what, at), (_, following) in zip(log, log[1:]):
+        if what == "frame":
+            current = dict.fromkeys(PASSES, 0.0)
+            frames.append(current)
+            name = PASSES[0]
+        elif current is None:
+            continue
+        elif what == "end":
+            name = "the browser's own"
+        elif what == "fb:window":
+            name = "distortion"
+        elif what.startswith("fb:"):
+            name = PASS_OF_FRAMEBUFFER[what]
+        elif what == "program:text":
+            name = "text"
+        current[name] += following - at
+    return frames[:-1]  # the last frame was cut short
+
+
+def browser_passes(url, size, warm_up, seconds, gl, display):
+    """{pass: median milliseconds} and the median whole frame, at `size`."""
+    with Browser(window_size=(1400, 900), gl=gl, display=display) as browser:
+        browser.run_before_pages(open(PASS_PROBE).read())
+        browser.get(url)
+        browser.wait_for("!document.getElementById('start').disabled")
+        browser.execute(f"""
+            document.getElementById('size').value = '{size}';
+            document.getElementById('fullscreen').checked = false;""")
+        browser.click("#start")
+        browser.wait_for("Module._webFramesPresented() > 0", timeout=60, interval=0.05)
+        time.sleep(warm_up)
+        browser.execute("window.velqornPassLog = [];")
+        time.sleep(seconds)
+        log = browser.execute("const log = window.velqornPassLog; window.velqornPassLog = null; return log;")
+        browser.press_key(ESCAPE_KEY)
+        browser.wait_for("document.body.dataset.show === 'ended'", timeout=30)
+    frames = passes_of(log)
+    if not frames:
+        sys.exit(f"no whole frame was logged at {size}")
+    medians = {name: statistics.median(frame[name] for frame in frames) for name in PASSES}
+    return medians, statistics.median(sum(frame.values()) for frame in frames), len(frames)
+
+
+def passes_report(url, sizes, warm_up, seconds, gl, gl_name, display):
+    results = [browser_passes(url, size, warm_up, seconds, gl, display) for size in sizes]
+    print(f"browser passes ({gl_name}, median ms over {seconds:.0f} s from {warm_up:.0f} s, the GL waited for "
+          f"at each border):")
+    print(f"  {'':24}" + "".join(f"{size:>12}" for size in sizes))
+    for name in PASSES:
+        print(f"  {name:24}" + "".join(f"{medians[name]:12.1f}" for medians, _, _ in results))
+    print(f"  {'whole frame':24}" + "".join(f"{whole:12.1f}" for _, whole, _ in results))
+    print(f"  {'frames logged':24}" + "".join(f"{count:12d}" for _, _, count in results))
+
+
 def native_run(frame_profile, sizes, warm_up, frames):
     """frame_profile's frames-per-second table, `frames` frames from the same moment."""
     result = subprocess.run([frame_profile, "--sizes", ",".join(sizes), "--start", str(warm_up), "--frames", "1",
@@ -91,6 +162,7 @@ def main():
     parser.add_argument("--native-frames", type=int, default=30, help="frames frame_profile draws at each size")
     parser.add_argument("--gl", choices=["swiftshader", "llvmpipe"], default="swiftshader",
                         help="the browser's GL: its own SwiftShader, or ANGLE on the system's llvmpipe")
+    parser.add_argument("--passes", action="store_true", help="also time the browser's frame pass by pass")
     args = parser.parse_args()
     sizes = args.sizes.split(",")
 
@@ -104,6 +176,9 @@ def main():
                                          display.name if display else None)
                 print(f"browser {size:>9}: first frame {first:5.2f} s after Start; {fps:6.2f} frames per second "
                       f"({args.gl}, {args.seconds:.0f} s from {args.warm_up:.0f} s)")
+            if args.passes:
+                passes_report(server.url + "index.html", sizes, args.warm_up, args.seconds, gl, args.gl,
+                              display.name if display else None)
     finally:
         if display:
             display.close()
