@@ -120,11 +120,6 @@ TextScroller::~TextScroller() {
     for (TextGlyph* letter : letters) {
         delete letter;
     }
-    for (Glyph& glyph : glyphs) {
-        for (Strip* strip : glyph.contours) {
-            delete strip;
-        }
-    }
 }
 
 TextScroller* createTextScroller(GLDevice& device) {

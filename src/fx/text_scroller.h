@@ -24,12 +24,12 @@ struct TextGlyph {
     float holdTime = 0.0f;     // in units of the 0.96 s step: leaving begins at age 0.96 * holdTime
 };
 
-// The font atlas and text program with the letters of the message. Frees the strips and
-// letters it owns; its GL objects go with the context.
+// The font atlas and text program with the letters of the message. Frees the letters it owns;
+// its GL objects go with the context.
 struct TextScroller {
     unsigned fontTexture = 0;   // the mipmapped atlas
     unsigned textProgram = 0;   // 0 when the text shader did not compile
-    Glyph glyphs[kGlyphCount];  // by unsigned character code
+    GlyphTable glyphs;          // by unsigned character code
     Array<TextGlyph*> letters;  // the message, in text order
 
     TextScroller() = default;

@@ -2,7 +2,6 @@
 
 #include "fx/font_stream.h"
 #include "fx/rasterize_triangle.h"
-#include "fx/text_scroller.h"
 #include "render/gl.h"
 
 #include <algorithm>
@@ -70,7 +69,15 @@ void layoutGlyph(FontStreamCursor& stream, const GlyphRecord& record, Glyph& gly
 
 }  // namespace
 
-int layoutFont(const std::uint8_t* stream, std::size_t size, Glyph (&glyphs)[kGlyphCount], ImageBuffer& atlas) {
+GlyphTable::~GlyphTable() {
+    for (Glyph& glyph : glyphs) {
+        for (Strip* strip : glyph.contours) {
+            delete strip;
+        }
+    }
+}
+
+int layoutFont(const std::uint8_t* stream, std::size_t size, GlyphTable& glyphs, ImageBuffer& atlas) {
     FontStreamCursor cursor(stream, size);
     AtlasCursor pen;
     GlyphRecord record;

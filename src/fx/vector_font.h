@@ -29,12 +29,25 @@ struct Glyph {
     float xOffset = 0.0f;    // how far the box begins left of the pen
     float yOffset = 0.0f;    // the box's bottom relative to the baseline, stretched
     float advance = 0.0f;    // how far the pen moves after the glyph
-    Array<Strip*> contours;  // the triangle strips in design units, owned by the scroller
+    Array<Strip*> contours;  // the triangle strips in design units, owned by the glyph table
+};
+
+// The laid-out font, one glyph per unsigned character code. Frees the strips its glyphs hold.
+struct GlyphTable {
+    Glyph glyphs[kGlyphCount];
+
+    GlyphTable() = default;
+    GlyphTable(const GlyphTable&) = delete;
+    GlyphTable& operator=(const GlyphTable&) = delete;
+    ~GlyphTable();
+
+    Glyph& operator[](int code) { return glyphs[code]; }
+    const Glyph& operator[](int code) const { return glyphs[code]; }
 };
 
 // Decodes the font stream into `glyphs` and rasterises every glyph into `atlas`, a zero-filled
 // kAtlasSize x kAtlasSize image. Returns the number of glyph records read.
-int layoutFont(const std::uint8_t* stream, std::size_t size, Glyph (&glyphs)[kGlyphCount], ImageBuffer& atlas);
+int layoutFont(const std::uint8_t* stream, std::size_t size, GlyphTable& glyphs, ImageBuffer& atlas);
 
 // Draws the glyph as one textured quad centred on the model-view origin in the plane z = 0,
 // with the atlas `fontTexture` bound to the active texture unit. Wound clockwise as seen from +z.

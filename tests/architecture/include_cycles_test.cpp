@@ -121,32 +121,15 @@ std::vector<SourceFile> sourcesUnder(const fs::path& root) {
     return files;
 }
 
-// Cycles still in the tree, each by its units. The frame's path (app/) and the letters' splashes
-// (fx/) are being reworked so that they go; each entry is removed with its cycle, and a stale entry
-// fails below so that the list stays true.
-const std::vector<std::set<std::string>> kKnownCycles = {
-    {"fx/ripple", "fx/text_scroller", "fx/vector_font"},
-    {"fx/text_scroller", "fx/vector_font"},
-};
-
 TEST(IncludeCycles, NoUnitUnderSrcReachesItselfThroughItsIncludes) {
     const std::vector<SourceFile> files = sourcesUnder(VELQORN_SOURCE_DIR);
     ASSERT_FALSE(files.empty()) << "no sources under " << VELQORN_SOURCE_DIR;
     std::string report;
-    std::vector<std::set<std::string>> known;
     for (const Cycle& cycle : includeCycles(files)) {
-        if (std::find(kKnownCycles.begin(), kKnownCycles.end(), cycle.units) != kKnownCycles.end()) {
-            known.push_back(cycle.units);
-            continue;
-        }
         for (const std::string& include : cycle.includes) report += "src/" + include + "\n";
         report += "\n";
     }
     EXPECT_TRUE(report.empty()) << "files that include each other:\n" << report;
-    for (const std::set<std::string>& entry : kKnownCycles) {
-        EXPECT_NE(std::find(known.begin(), known.end(), entry), known.end())
-            << "a known cycle is gone, remove it from kKnownCycles: " << *entry.begin();
-    }
 }
 
 // The finder on small trees: what is a cycle and what is not.

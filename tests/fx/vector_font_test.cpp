@@ -1,7 +1,6 @@
 #include "fx/vector_font.h"
 
 #include "embedded/data.h"
-#include "fx/text_scroller.h"
 
 #include <gtest/gtest.h>
 
@@ -22,25 +21,25 @@ protected:
     static void SetUpTestSuite() {
         atlasPixels_ = new std::vector<std::uint8_t>(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
         atlas_ = ImageBuffer{kAtlasSize, kAtlasSize, 1, atlasPixels_->data()};
-        glyphs_ = new TextScroller;
-        records_ = layoutFont(embedded::font_vector_font_bin.bytes, embedded::font_vector_font_bin.size,
-                              glyphs_->glyphs, atlas_);
+        glyphs_ = new GlyphTable;
+        records_ =
+            layoutFont(embedded::font_vector_font_bin.bytes, embedded::font_vector_font_bin.size, *glyphs_, atlas_);
     }
     static void TearDownTestSuite() {
         delete glyphs_;
         delete atlasPixels_;
     }
-    static const Glyph& glyph(char c) { return glyphs_->glyphs[static_cast<unsigned char>(c)]; }
+    static const Glyph& glyph(char c) { return (*glyphs_)[static_cast<unsigned char>(c)]; }
 
     static std::vector<std::uint8_t>* atlasPixels_;
     static ImageBuffer atlas_;
-    static TextScroller* glyphs_;
+    static GlyphTable* glyphs_;
     static int records_;
 };
 
 std::vector<std::uint8_t>* BuiltInFont::atlasPixels_ = nullptr;
 ImageBuffer BuiltInFont::atlas_;
-TextScroller* BuiltInFont::glyphs_ = nullptr;
+GlyphTable* BuiltInFont::glyphs_ = nullptr;
 int BuiltInFont::records_ = 0;
 
 TEST_F(BuiltInFont, StreamHoldsFortyFiveGlyphs) {
@@ -48,7 +47,7 @@ TEST_F(BuiltInFont, StreamHoldsFortyFiveGlyphs) {
     EXPECT_EQ(embedded::font_vector_font_bin.bytes[1208], 0);
     EXPECT_EQ(records_, 45);
     for (int code = 0; code < kGlyphCount; ++code) {
-        const Glyph& g = glyphs_->glyphs[code];
+        const Glyph& g = (*glyphs_)[code];
         const bool inFont = code != 0 && kStreamOrder.find(static_cast<char>(code)) != std::string::npos;
         if (!inFont) {
             EXPECT_TRUE(g.advance == 0 && g.width == 0 && g.height == 0 && g.uMax == 0 && g.contours.count == 0)
@@ -150,8 +149,8 @@ TEST(FontLayout, SingleTriangleStripAtTheCursor) {
     const std::uint8_t stream[] = {'a', 0, 0, 10, 3, 0, 0, 10, 0, 0, 10, 0, 0};
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
     ImageBuffer atlas{kAtlasSize, kAtlasSize, 1, pixels.data()};
-    auto scroller = std::make_unique<TextScroller>();
-    EXPECT_EQ(layoutFont(stream, sizeof stream, scroller->glyphs, atlas), 1);
+    auto glyphs = std::make_unique<GlyphTable>();
+    EXPECT_EQ(layoutFont(stream, sizeof stream, *glyphs, atlas), 1);
 
     // Rows 7.2 <= y < 79.2, from the left edge x = 7.2 to the hypotenuse x = 86.4 - y.
     std::size_t wrong = 0;
@@ -167,8 +166,8 @@ TEST(FontLayout, SingleTriangleStripAtTheCursor) {
     std::size_t set = 0;
     for (std::uint8_t p : pixels) set += p != 0;
     EXPECT_EQ(set, expectedSet) << "nothing outside the triangle";
-    EXPECT_FLOAT_EQ(scroller->glyphs['a'].width, 10);
-    EXPECT_FLOAT_EQ(scroller->glyphs['a'].height, 17);
+    EXPECT_FLOAT_EQ((*glyphs)['a'].width, 10);
+    EXPECT_FLOAT_EQ((*glyphs)['a'].height, 17);
 }
 
 // A stream cut short ends where the bytes end instead of reading past them.
@@ -177,9 +176,9 @@ TEST(FontLayout, TruncatedStreamEndsAtItsLastByte) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
     ImageBuffer atlas{kAtlasSize, kAtlasSize, 1, pixels.data()};
     for (std::size_t length = 0; length < sizeof stream; ++length) {
-        auto scroller = std::make_unique<TextScroller>();
+        auto glyphs = std::make_unique<GlyphTable>();
         const std::vector<std::uint8_t> cut(stream, stream + length);
-        EXPECT_EQ(layoutFont(cut.data(), cut.size(), scroller->glyphs, atlas), length == 0 ? 0 : 1) << length;
+        EXPECT_EQ(layoutFont(cut.data(), cut.size(), *glyphs, atlas), length == 0 ? 0 : 1) << length;
     }
 }
 
