@@ -55,6 +55,8 @@ DARK_BEFORE_SECONDS = 0.9  # a flash is measured only when its lamp had no trigg
 SEARCH_BEFORE = 0.3  # a flash is looked for from this long before its note
 SEARCH_AFTER = 0.7  # to this long after
 CLOCK_GOAL_SECONDS = 0.005  # the clock should lie this close to the sound heard
+RATE_AGREEMENT = 0.01  # the recorded pictures' rate and the show's own count agree this closely
+CALIBRATION_FOUND_SHARE = 0.9  # fewer clicks or flashes found than this share: the recorders stumbled
 JUMP_NOISE_FACTOR = 8.0  # a flash's jump stands this far above the lamp's usual change
 
 
@@ -143,6 +145,11 @@ def calibrate(folder):
     picture_late = robust(paired_lateness(flashed, flashes_recorded))
     if len(sound_late) < 3 or len(picture_late) < 3:
         sys.exit(f"calibration failed: {len(sound_late)} clicks and {len(picture_late)} flashes found")
+    if min(len(sound_late), len(picture_late)) < CALIBRATION_FOUND_SHARE * len(clicks):
+        # A recorder that lost events was late by other amounts than usual then; what it was late
+        # by during the show is not known as well.
+        print(f"warning: the calibration was disturbed ({len(sound_late)} clicks and {len(picture_late)} flashes "
+              f"of {len(clicks)} found): the lateness taken off, and so the figures below, are uncertain")
     return sound_late, picture_late
 
 
@@ -425,6 +432,10 @@ def main():
     rates = [f"{seen_fps:.1f} pictures/s seen" if seen_fps else None,
              f"{counted_fps:.1f} frames/s counted" if counted_fps else None]
     print("frame rate: " + ", ".join(r for r in rates if r))
+    if seen_fps and counted_fps and abs(seen_fps / counted_fps - 1) > RATE_AGREEMENT:
+        print(f"warning: the pictures recorded and the frames the show counted disagree on the frame rate by more "
+              f"than {RATE_AGREEMENT:.0%} (pictures torn, lost or stamped off the show's clock): the flashes' "
+              f"figures are uncertain")
 
 
 if __name__ == "__main__":
