@@ -69,7 +69,9 @@ TEST(AudioThreadInRealTime, KeepsTheSnapshotOfTheChunkNowPlayingCurrent) {
     // The song's time in that snapshot is the end of that chunk, so it stays about a chunk ahead of
     // the device; a thread that fell behind would leave a snapshot up to a whole ring (1.5 s) old.
     int frames = 0;
-    int chunksSeen = 0;
+    // Counted as the distance moved, so a reader starved by a busy machine, which misses chunks
+    // between two looks, still counts every chunk the thread went through.
+    int chunksAdvanced = 0;
     std::int32_t lastChunk = -1;
     std::int32_t lastMillis = 0;
     const auto until = Clock::now() + 3s;
@@ -83,7 +85,7 @@ TEST(AudioThreadInRealTime, KeepsTheSnapshotOfTheChunkNowPlayingCurrent) {
             EXPECT_LE(playing.songMillis - heardMillis, kMarginMillis + kMillisPerChunk)
                 << "snapshot is ahead at frame " << frames;
         }
-        if (chunk != lastChunk) ++chunksSeen;
+        if (lastChunk >= 0) chunksAdvanced += (chunk - lastChunk + kChunkCount) % kChunkCount;
         lastChunk = chunk;
         lastMillis = playing.songMillis;
         ++frames;
@@ -91,7 +93,7 @@ TEST(AudioThreadInRealTime, KeepsTheSnapshotOfTheChunkNowPlayingCurrent) {
     }
     stopAudioThread(*player, threads);
 
-    EXPECT_GT(chunksSeen, 100) << "three seconds are about 129 chunks";
+    EXPECT_GT(chunksAdvanced, 100) << "three seconds are about 129 chunks";
     const std::int16_t* ring = stream.buffer;
     EXPECT_TRUE(std::all_of(ring, ring + kRingBytes / 2, [](std::int16_t v) { return v == 0; }));
     stream.close();
