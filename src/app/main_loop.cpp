@@ -2,8 +2,7 @@
 
 #include "app/frame_lead.h"
 #include "app/show_state.h"
-#include "music/audio_stream.h"
-#include "music/module_player.h"
+#include "music/music.h"
 #include "render/gl_device.h"
 
 #include <chrono>
@@ -16,15 +15,10 @@ std::uint64_t steadyClockMicros() {
 void runLiveFrame(GLDevice& device, ShowState& show, const FrameSteps& steps, MicrosClock now) {
     const std::int64_t leadMicros = startTimedFrame(show.lead, now());
     const std::uint32_t heard = show.music.stream->playPositionBytes();
-    // The count wraps as the device's does. The chunk that plays at the moment drawn for lies a
-    // little ahead of the one the audio thread last named, in the lap it rendered long before; the
-    // acquire on playChunk makes every snapshot written before that naming visible here.
+    // The count wraps as the device's does.
     const auto seen = static_cast<std::uint32_t>(heard + outputBytesInMicros(static_cast<std::uint64_t>(leadMicros)));
-    const ModulePlayer& player = *show.music.player;
-    static_cast<void>(player.playChunk.load(std::memory_order_acquire));
-    const std::int32_t chunk = chunkAtBytePosition(seen, player.stream->chunkFrames, player.stream->chunkCount);
     device.frameLeadMicros = static_cast<std::uint32_t>(leadMicros);
-    runShowFrame(device, show, seen, player.snapshots[chunk].load(), FrameWork::Draw, steps);
+    runShowFrame(device, show, seen, snapshotAtByte(*show.music.player, seen), FrameWork::Draw, steps);
     endTimedFrame(show.lead, now());
 }
 

@@ -1,6 +1,6 @@
 #include "app/music_sync.h"
 
-#include "music/module.h"
+#include "music/music.h"
 
 #include <algorithm>
 

@@ -1,6 +1,5 @@
 #pragma once
-#include "music/audio_stream.h"
-#include "music/position_snapshot.h"
+#include "music/music.h"
 
 #include <cstdint>
 

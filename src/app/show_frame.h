@@ -5,7 +5,7 @@
 #include "app/compose_frame.h"
 #include "app/music_sync.h"
 #include "app/show_clock.h"
-#include "music/position_snapshot.h"
+#include "music/music.h"
 
 #include <cstdint>
 

@@ -19,9 +19,10 @@
 //    next kChunkFrames stereo frames of 16-bit sound at kOutputSampleRate, for as long as wanted;
 //    song.passEnded() tells when one pass of the song is complete.
 //
-// 4. Ask where it stands. With a device: player.playChunk (load with acquire) names the chunk the
-//    device is playing, and player.snapshots[chunk].load() is where the song stood at its end.
-//    Offline: song.lastSnapshot() for the chunk rendered last, song.rows() for where each row began.
+// 4. Ask where it stands. With a device: snapshotAtByte(player, bytes) is where the song stands
+//    at a moment of the device's output, from the one it plays now to a little ahead (the frame
+//    drawn for the moment it will be seen). Offline: song.lastSnapshot() for the chunk rendered
+//    last, song.rows() for where each row began.
 //
 // 5. Stop. stopAudioThread(player, threads) waits for the thread and silences the ring; then
 //    release the player, close the stream, and release the module, in that order.
@@ -39,3 +40,8 @@
 // Loads the XM module in `bytes` into `module`, which is all zero (newly made). False when the
 // bytes are not a module this player can play (see loadModule in xm_loader.h for what it refuses).
 bool loadSong(const std::uint8_t* bytes, std::size_t size, Module& module);
+
+// Where the song stands at byte `bytes` of the device's output (its count, wrapping as it does):
+// the snapshot of the chunk that plays then, taken at that chunk's end. A moment from the chunk
+// now playing to most of a lap of the ring ahead of it was rendered for this lap.
+PositionSnapshot snapshotAtByte(const ModulePlayer& player, std::uint32_t bytes);

@@ -1,6 +1,6 @@
 // The layers hold: every #include under src/ follows an edge the table below allows, the core
-// includes nothing but the standard library (and render/ the GL headers), and only the backends
-// ask which platform they are built for.
+// includes nothing but the standard library (and render/ the GL headers), the show reaches the
+// music through its front door, and only the backends ask which platform they are built for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +19,11 @@ struct Layer {
     std::string_view folder;                   // under src/: "fx", "platform/sdl"
     std::vector<std::string_view> mayInclude;  // the folders its files may include besides their own
     bool systemHeaders;                        // may include headers beyond the C++ standard library
+    bool musicThroughFrontDoor = false;        // reaches the music library only through kMusicFrontDoor
 };
+
+// The one header that says how a caller uses the music library; the rest are the player's parts.
+constexpr std::string_view kMusicFrontDoor = "music/music.h";
 
 // Dependencies point one way: from the entry point down to base. A lower layer that needs a value
 // from a higher one declares it and is handed it; it never includes the higher one's headers.
@@ -32,7 +36,7 @@ const std::vector<Layer> kLayers = {
     {"textures", {"base", "image", "render", "embedded"}, false},
     {"fx", {"base", "image", "render", "textures", "embedded"}, false},
     {"ui", {"base"}, false},
-    {"app", {"base", "music", "image", "render", "textures", "fx", "ui", "embedded"}, false},
+    {"app", {"base", "music", "image", "render", "textures", "fx", "ui", "embedded"}, false, true},
     {"platform/win32", {"base", "music", "render", "ui", "app"}, true},
     {"platform/sdl", {"base", "music", "render", "ui", "app", "platform/gtk"}, true},
     {"platform/gtk", {"base", "ui"}, true},
@@ -66,6 +70,10 @@ std::string checkInclude(std::string_view from, std::string_view header, bool qu
     if (quoted) {
         const std::string target = layerOf(header);
         if (target == from) return "";
+        if (target == "music" && layer->musicThroughFrontDoor && header != kMusicFrontDoor) {
+            return std::string(from) + " reaches the music library through " + std::string(kMusicFrontDoor) +
+                   " only, not " + std::string(header);
+        }
         const auto& allowed = layer->mayInclude;
         if (std::find(allowed.begin(), allowed.end(), target) != allowed.end()) return "";
         return std::string(from) + " must not include " + std::string(header);
@@ -138,6 +146,7 @@ TEST(LayerRules, TheTableRefusesTheEdgesTheArchitectureForbids) {
         {"ui", "fx/ripple.h", true},
         {"ui", "render/gl_device.h", true},
         {"app", "platform/sdl/sdl_platform.h", true},  // only the entry point knows the backend
+        {"app", "music/module_player.h", true},        // the show uses the music through its front door
         {"app", "SDL.h", false},
         {"app", "windows.h", false},
         {"fx", "unistd.h", false},
