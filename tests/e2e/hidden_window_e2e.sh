@@ -25,11 +25,7 @@ readonly frames_in_flight=2
 
 [ -e "$program" ] || e2e_skip "no program at $program (build its preset first)"
 
-trap 'e2e_cleanup; private_pulse_stop' EXIT
-private_pulse_start
-e2e_start_display 640x480
-e2e_launch "$program" "$@"
-e2e_start_show "$appear_seconds"
+private_pulse_show "$appear_seconds" "$program" "$@"
 show="$e2e_show"
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$e2e_program_pid/stat"; }

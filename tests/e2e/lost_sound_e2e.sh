@@ -27,11 +27,7 @@ readonly most_clock_lag=0.5
 
 [ -e "$program" ] || e2e_skip "no program at $program (build its preset first)"
 
-trap 'e2e_cleanup; private_pulse_stop' EXIT
-private_pulse_start
-e2e_start_display 640x480
-e2e_launch "$program" "$@"
-e2e_start_show "$appear_seconds"
+private_pulse_show "$appear_seconds" "$program" "$@"
 show="$e2e_show"
 
 if [ -n "$e2e_uses_wine" ]; then

@@ -7,6 +7,10 @@
 #   private_pulse_start      starts the server; PULSE_SERVER points the programs started from
 #                            here at it; its process id in $private_pulse_pid
 #   private_pulse_kill       kills it at once, as a crashed sound server goes
+#   private_pulse_show <s> <program> [runner...]
+#                            the server, a 640x480 screen and the program, Start clicked and the
+#                            show's window waited for (at most s seconds; left in $e2e_show); both
+#                            stopped on exit
 #
 # The server is stopped on exit through e2e_cleanup's trap being replaced: call private_pulse_stop
 # from your own trap if you set one.
@@ -45,4 +49,14 @@ private_pulse_stop() {
     kill "$private_pulse_pid" 2>/dev/null
     wait "$private_pulse_pid" 2>/dev/null
     private_pulse_pid=""
+}
+
+private_pulse_show() {
+    local appear_seconds="$1"
+    shift
+    trap 'e2e_cleanup; private_pulse_stop' EXIT
+    private_pulse_start
+    e2e_start_display 640x480
+    e2e_launch "$@"
+    e2e_start_show "$appear_seconds"
 }
