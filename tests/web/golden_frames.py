@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
-"""The offscreen golden frames drawn again by the page's still mode in headless Chromium, and
+"""The offscreen golden frames drawn again by the page's still mode in a browser engine, and
 compared with a tolerance for the difference between the browser's GL and the capture's.
 
-The browser draws through ANGLE on Mesa's llvmpipe, the driver the golden frames were drawn on,
-in a private Xvfb screen. On Chromium's own SwiftShader the pictures differ from llvmpipe's by
-more than the faults in the water do (see the figures below), so a test there could not tell
-them apart.
+Every engine draws on Mesa's llvmpipe, the driver the golden frames were drawn on, in a private
+Xvfb screen: Chromium through ANGLE over the desktop GL, Firefox and WebKit on the system's GL. On
+Chromium's own SwiftShader the pictures differ from llvmpipe's by more than the faults in the
+water do (see the figures below), so a test there could not tell them apart.
 
 The moments and their frame rate are read from the native test that made the golden frames, so
-the two cannot drift apart. The browser's pictures are written beside the test (web_<name>.png)."""
+the two cannot drift apart. The browser's pictures are written beside the test (web_<engine>_<name>.png)."""
 
 import argparse
 import base64
@@ -21,24 +21,30 @@ import time
 sys.path.insert(0, os.path.dirname(__file__))
 from page_server import PageServer  # noqa: E402
 from private_display import DisplayUnavailable, PrivateDisplay  # noqa: E402
-from webdriver import DESKTOP_GL, Browser  # noqa: E402
+from webdriver import DESKTOP_GL, Browser, add_engine_argument, engine_missing  # noqa: E402
 
 WIDTH, HEIGHT = 320, 180
 SKIPPED = 77
 
 # Measured over the eight golden moments at 320x180, pixels off by more than 24 levels:
 #   the browser on llvmpipe:                     0 to 1 in seven frames, 29 in one (a letter's
-#                                                edge); the same from run to run
+#                                                edge); the same from run to run, and the same
+#                                                pixels in Chromium, Firefox and WebKit, whose
+#                                                WebGL all hand the same GL calls to llvmpipe
 #   the water stepped before the letters splash: 0 to 138, above 80 in five frames
-#   the water's heights made 8-bit:              the same as the step before the splash
+#   the water's heights made 8-bit:              the same as the step before the splash, in
+#                                                each engine
 #   the mirror images not drawn:                 2240 to 12064
 #   (on SwiftShader, for comparison: 34 to 1287 with no fault, the water faults adding about
 #   100 in a frame)
 # The tolerance lies between the browser's own difference and the water faults: at most 50
-# pixels of a frame beyond 24 levels.
+# pixels of a frame beyond 24 levels, one tolerance for every engine.
 LEVEL_TOLERANCE = 24
 PIXEL_TOLERANCE = 50
-RENDERER = "llvmpipe"
+# What each engine's WebGL names as its renderer on llvmpipe. WebKit names none: it reports
+# "Apple GPU" whatever it draws on, and has no GL but the system's, llvmpipe on a machine
+# without a GPU.
+RENDERERS = {"chromium": "llvmpipe", "firefox": "llvmpipe", "webkit": ""}
 
 RENDERER_QUERY = """
     const gl = document.createElement('canvas').getContext('webgl2');
@@ -93,7 +99,12 @@ def main():
     parser.add_argument("--page", required=True, help="the built page's folder")
     parser.add_argument("--golden", required=True, help="the golden frames' folder")
     parser.add_argument("--moments", required=True, help="the native test that lists the moments")
+    add_engine_argument(parser)
     args = parser.parse_args()
+    missing = engine_missing(args.engine)
+    if missing:
+        print(f"SKIP: {args.engine}: {missing}")
+        return SKIPPED
     moments, rate = golden_moments(args.moments)
     failed = []
     try:
@@ -101,7 +112,7 @@ def main():
     except DisplayUnavailable as reason:
         print(f"SKIP: {reason}")
         return SKIPPED
-    with display, PageServer(args.page) as server, Browser(gl=DESKTOP_GL, display=display.name) as browser:
+    with display, PageServer(args.page) as server, Browser(engine=args.engine, gl=DESKTOP_GL, display=display.name) as browser:
         started = time.monotonic()
         try:
             pictures = draw_stills(browser, server.url, moments, rate)
@@ -109,14 +120,14 @@ def main():
             print(f"FAIL: {failure}", file=sys.stderr)
             return 1
         renderer = browser.execute(RENDERER_QUERY)
-        if RENDERER not in renderer:
-            print(f"FAIL: the browser drew on '{renderer}'; the tolerance is measured on {RENDERER}",
+        if RENDERERS[args.engine] not in renderer:
+            print(f"FAIL: the browser drew on '{renderer}'; the tolerance is measured on llvmpipe",
                   file=sys.stderr)
             return 1
         print(f"{len(pictures)} stills drawn on {renderer} in {time.monotonic() - started:.1f} s")
         errors = browser.console_errors()
     for (seconds, name), png in zip(moments, pictures):
-        with open(f"web_{name}.png", "wb") as f:
+        with open(f"web_{args.engine}_{name}.png", "wb") as f:
             f.write(png)
         expected = rgba(open(os.path.join(args.golden, name + ".png"), "rb").read())
         off, largest = difference(rgba(png), expected)

@@ -8,7 +8,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from page_server import PageServer  # noqa: E402
-from webdriver import Browser  # noqa: E402
+from webdriver import Browser, add_engine_argument, engine_missing  # noqa: E402
+
+SKIPPED = 77
 
 # Each case takes something away from the browser before the page loads.
 CASES = [
@@ -28,11 +30,16 @@ CASES = [
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--page", required=True, help="the built page's folder")
+    add_engine_argument(parser)
     args = parser.parse_args()
+    missing = engine_missing(args.engine)
+    if missing:
+        print(f"SKIP: {args.engine}: {missing}")
+        return SKIPPED
     failures = []
     with PageServer(args.page) as server:
         for name, removal, words in CASES:
-            with Browser() as browser:
+            with Browser(engine=args.engine) as browser:
                 browser.run_before_pages(removal)
                 browser.get(server.url + "index.html")
                 message = browser.wait_for("document.getElementById('message').textContent", timeout=30)

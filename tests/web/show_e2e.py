@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The show in headless Chromium, from the release zip unpacked onto a static server: the page
+"""The show in a browser engine (Chromium, Firefox or WebKit), from the release zip unpacked onto a static server: the page
 offers the dialog's choices, Start draws frames, Web Audio is handed the song's own samples (their
 digest equals the offline render's), Escape ends the show through its teardown, and the console
 shows no error."""
@@ -15,13 +15,14 @@ import zipfile
 sys.path.insert(0, os.path.dirname(__file__))
 from page_server import PageServer  # noqa: E402
 from sound_digest import wav_digest  # noqa: E402
-from webdriver import ESCAPE_KEY, Browser  # noqa: E402
+from webdriver import ESCAPE_KEY, Browser, add_engine_argument, engine_missing  # noqa: E402
 
 RELEASE_FILES = {"index.html", "velqorn-bbq.js", "velqorn-bbq.wasm"}
 SHOW_SIZE = "640x360"  # small enough for SwiftShader to draw briskly
 FRAMES_WANTED = 30
 DIGEST_SECONDS = 5
 SAMPLE_RATE = 44100
+SKIPPED = 77
 
 
 def check(condition, what):
@@ -50,7 +51,7 @@ def frames_presented(browser):
 def run(args, folder):
     unpack(args.zip, os.path.join(folder, "site"))
     digest = expected_digest(args.xm2wav, args.xm, folder)
-    with PageServer(os.path.join(folder, "site")) as server, Browser() as browser:
+    with PageServer(os.path.join(folder, "site")) as server, Browser(engine=args.engine) as browser:
         browser.get(server.url + "index.html")
         browser.wait_for("!document.getElementById('start').disabled")
         offered = browser.execute(
@@ -98,7 +99,12 @@ def main():
     parser.add_argument("--zip", required=True, help="the web release zip")
     parser.add_argument("--xm2wav", required=True, help="xm2wav of a native build")
     parser.add_argument("--xm", required=True, help="the show's song")
+    add_engine_argument(parser)
     args = parser.parse_args()
+    missing = engine_missing(args.engine)
+    if missing:
+        print(f"SKIP: {args.engine}: {missing}")
+        return SKIPPED
     for path in (args.zip, args.xm2wav, args.xm):
         if not os.path.exists(path):
             print(f"missing: {path} (build the web package and the linux preset first)", file=sys.stderr)

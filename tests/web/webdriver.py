@@ -1,18 +1,19 @@
-"""A small WebDriver client: headless Chromium driven through chromedriver over plain HTTP.
+"""One browser of the three engines the page is tested in, behind one small interface.
 
-Needs nothing beyond the standard library, chromium and chromium-driver.
+Chromium (headless) and WebKit (WebKitGTK's MiniBrowser) are driven over WebDriver by Debian's
+python3-selenium, through chromedriver and WebKitWebDriver; Firefox over WebDriver BiDi by
+puppeteer-core (tests/web/bidi/, installed by scripts/setup), as Debian ships no geckodriver.
+Firefox and WebKit draw WebGL 2 only in a real window: they get a private Xvfb screen.
 """
 
-import base64
-import json
+import glob
 import os
 import shutil
-import socket
-import subprocess
-import tempfile
 import time
-import urllib.error
-import urllib.request
+
+from private_display import DisplayUnavailable, PrivateDisplay
+
+ENGINES = ("chromium", "firefox", "webkit")
 
 # Nothing that reaches the network or outlives the run.
 CHROMIUM_ARGS = [
@@ -24,99 +25,123 @@ CHROMIUM_ARGS = [
     "--no-first-run",
 ]
 
-# WebGL's software drivers. SwiftShader, Chromium's own, needs no display. ANGLE over the system's
+# Chromium's WebGL drivers. SwiftShader, Chromium's own, needs no display. ANGLE over the system's
 # desktop GL (Mesa's llvmpipe on a machine without a GPU) needs an X display, and draws as the
-# native build on the same driver does.
+# native build on the same driver does. Firefox and WebKit always draw on the system's GL.
 SWIFTSHADER = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"]
 DESKTOP_GL = ["--use-angle=gl", "--ignore-gpu-blocklist"]
 
 ESCAPE_KEY = "\ue00c"
-SCRIPT_TIMEOUT_MS = 180000
+# A page drawing on a busy machine's software GL may hold its thread for long.
+SCRIPT_TIMEOUT_S = 180
 
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+BIDI_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bidi")
 
 
 class WebDriverError(RuntimeError):
     pass
 
 
-class Browser:
-    """One headless Chromium with a fresh profile, ended by close(). `gl` is SWIFTSHADER or
-    DESKTOP_GL; `display` the X display DESKTOP_GL draws through (":N")."""
+class EngineUnsupported(RuntimeError):
+    """What the engine cannot do here (e.g. phone emulation outside Chromium): the case skips."""
 
-    def __init__(self, window_size=(1280, 800), extra_args=(), gl=SWIFTSHADER, display=None):
-        self.profile = tempfile.mkdtemp(prefix="velqorn-chromium-")
-        self.port = free_port()
-        environment = dict(os.environ)
-        if display:
-            environment["DISPLAY"] = display
-        self.driver = subprocess.Popen(
-            [os.environ.get("CHROMEDRIVER", "chromedriver"), f"--port={self.port}"],
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-            env=environment,
-        )
-        self.base = f"http://127.0.0.1:{self.port}"
-        self._wait_for_driver()
-        args = CHROMIUM_ARGS + list(gl) + [
-            f"--user-data-dir={self.profile}",
-            f"--window-size={window_size[0]},{window_size[1]}",
-        ] + list(extra_args)
-        capabilities = {
-            "capabilities": {
-                "alwaysMatch": {
-                    "browserName": "chrome",
-                    "goog:chromeOptions": {
-                        "binary": os.environ.get("CHROMIUM", "/usr/bin/chromium"),
-                        "args": args,
-                    },
-                    "goog:loggingPrefs": {"browser": "ALL"},
-                }
-            }
-        }
+
+def _minibrowser():
+    found = glob.glob("/usr/lib/*/webkit2gtk-4.1/MiniBrowser")
+    return os.environ.get("MINIBROWSER", found[0] if found else "/usr/lib/webkit2gtk-4.1/MiniBrowser")
+
+
+def _selenium_missing():
+    try:
+        import selenium  # noqa: F401
+    except ImportError:
+        return "python3-selenium is not installed for this python (scripts/setup installs Debian's)"
+    return None
+
+
+def _missing_programs(*programs):
+    for program in programs:
+        if not (os.path.isfile(program) if os.path.isabs(program) else shutil.which(program)):
+            return f"{program} is not installed (scripts/setup installs it)"
+    return None
+
+
+def engine_missing(engine):
+    """Why `engine` cannot run on this machine, or None when it can."""
+    if engine == "chromium":
+        return _selenium_missing() or _missing_programs(
+            os.environ.get("CHROMIUM", "/usr/bin/chromium"), os.environ.get("CHROMEDRIVER", "chromedriver"))
+    if engine == "webkit":
+        return _selenium_missing() or _missing_programs("WebKitWebDriver", _minibrowser(), "Xvfb")
+    if engine == "firefox":
+        if not os.path.isdir(os.path.join(BIDI_FOLDER, "node_modules", "puppeteer-core")):
+            return "puppeteer-core is not installed in tests/web/bidi (scripts/setup installs it)"
+        return _missing_programs(os.environ.get("FIREFOX", "firefox-esr"), "node", "Xvfb")
+    return f"no engine named {engine!r}; the engines are {', '.join(ENGINES)}"
+
+
+def add_engine_argument(parser):
+    parser.add_argument("--engine", choices=ENGINES, default="chromium", help="the browser engine")
+
+
+def _chromium(window_size, extra_args, gl, display, phone):
+    from selenium_engines import ChromiumDriver
+    return ChromiumDriver(CHROMIUM_ARGS + list(gl) + [f"--window-size={window_size[0]},{window_size[1]}"]
+                          + list(extra_args), display, phone)
+
+
+def _webkit(window_size, extra_args, gl, display, phone):
+    from selenium_engines import WebKitDriver
+    return WebKitDriver(_minibrowser(), window_size, display)
+
+
+def _firefox(window_size, extra_args, gl, display, phone):
+    from firefox_bidi import FirefoxDriver
+    return FirefoxDriver(BIDI_FOLDER, window_size, display)
+
+
+# engine: (how it starts, whether it needs an X display, whether it emulates a phone)
+_ENGINE_TABLE = {
+    "chromium": (_chromium, False, True),
+    "firefox": (_firefox, True, False),
+    "webkit": (_webkit, True, False),
+}
+
+
+class Browser:
+    """One browser with a fresh profile, ended by close(). `gl` (Chromium only) is SWIFTSHADER or
+    DESKTOP_GL; `display` the X display to draw through (":N"), a private Xvfb screen when an
+    engine needs one and none is given; `phone` a dict(width, height, pixel_ratio, touch) for
+    Chromium's mobile emulation (other engines raise EngineUnsupported)."""
+
+    def __init__(self, engine="chromium", window_size=(1280, 800), extra_args=(), gl=SWIFTSHADER,
+                 display=None, phone=None):
+        start, needs_display, emulates_phone = _ENGINE_TABLE[engine]
+        if phone and not emulates_phone:
+            raise EngineUnsupported(f"{engine} has no phone emulation here (Chromium's mobileEmulation only)")
+        missing = engine_missing(engine)
+        if missing:
+            raise WebDriverError(missing)
+        self.engine = engine
+        self.own_display = None
+        if needs_display and display is None:
+            try:
+                self.own_display = PrivateDisplay(f"{window_size[0]}x{window_size[1]}")
+            except DisplayUnavailable as reason:
+                raise WebDriverError(str(reason)) from None
+            display = self.own_display.name
         try:
-            self.session = self._call("POST", "/session", capabilities)["sessionId"]
-            # A page drawing on a busy machine's software GL may hold its thread for long.
-            self._session_call("POST", "/timeouts", {"script": SCRIPT_TIMEOUT_MS, "pageLoad": SCRIPT_TIMEOUT_MS})
+            self.driver = start(window_size, extra_args, gl, display, phone)
         except Exception:
-            self._stop_driver()
+            self._close_display()
             raise
 
-    def _wait_for_driver(self):
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            try:
-                urllib.request.urlopen(self.base + "/status", timeout=2).read()
-                return
-            except OSError:
-                time.sleep(0.1)
-        self._stop_driver()
-        raise WebDriverError("chromedriver did not start")
-
-    def _call(self, method, path, body=None, timeout=120):
-        data = None if body is None else json.dumps(body).encode()
-        request = urllib.request.Request(self.base + path, data=data, method=method)
-        request.add_header("Content-Type", "application/json")
-        try:
-            with urllib.request.urlopen(request, timeout=timeout) as response:
-                return json.loads(response.read())["value"]
-        except urllib.error.HTTPError as error:
-            value = json.loads(error.read() or b"{}").get("value", {})
-            raise WebDriverError(f"{method} {path}: {value.get('error')}: {value.get('message')}") from None
-
-    def _session_call(self, method, path, body=None, timeout=120):
-        return self._call(method, f"/session/{self.session}{path}", body, timeout)
-
     def get(self, url):
-        self._session_call("POST", "/url", {"url": url})
+        self.driver.get(url)
 
     def execute(self, script, *args):
         """Runs `script` as a function body in the page and returns its result."""
-        return self._session_call("POST", "/execute/sync", {"script": script, "args": list(args)})
+        return self.driver.execute(script, list(args))
 
     def wait_for(self, expression, timeout=60, interval=0.1):
         """Polls a JavaScript expression until it is truthy; returns its value."""
@@ -130,53 +155,33 @@ class Browser:
             time.sleep(interval)
 
     def click(self, css):
-        element = self._session_call("POST", "/element", {"using": "css selector", "value": css})
-        element_id = next(iter(element.values()))
-        self._session_call("POST", f"/element/{element_id}/click", {})
+        """A real click (a user gesture, which lets the page start its sound)."""
+        self.driver.click(css)
 
     def press_key(self, key):
-        actions = {
-            "actions": [
-                {
-                    "type": "key",
-                    "id": "keyboard",
-                    "actions": [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}],
-                }
-            ]
-        }
-        self._session_call("POST", "/actions", actions)
+        self.driver.press_key(key)
 
     def run_before_pages(self, source):
         """Runs `source` in every page loaded from now on, before the page's own scripts."""
-        self._session_call("POST", "/goog/cdp/execute",
-                           {"cmd": "Page.addScriptToEvaluateOnNewDocument", "params": {"source": source}})
+        self.driver.run_before_pages(source)
 
     def screenshot_png(self):
-        return base64.b64decode(self._session_call("GET", "/screenshot"))
-
-    def console(self):
-        """The browser's console messages since the last call: [{level, message}]."""
-        return self._session_call("POST", "/se/log", {"type": "browser"})
+        return self.driver.screenshot_png()
 
     def console_errors(self):
-        """The console's errors since the last reading of the console."""
-        return [entry["message"] for entry in self.console() if entry["level"] == "SEVERE"]
+        """The console's errors (and the page's uncaught ones) since the last call."""
+        return self.driver.console_errors()
 
-    def _stop_driver(self):
-        self.driver.terminate()
-        try:
-            self.driver.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.driver.kill()
-            self.driver.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
+    def _close_display(self):
+        if self.own_display:
+            self.own_display.close()
+            self.own_display = None
 
     def close(self):
         try:
-            self._session_call("DELETE", "", timeout=30)
-        except (WebDriverError, OSError):
-            pass
-        self._stop_driver()
+            self.driver.close()
+        finally:
+            self._close_display()
 
     def __enter__(self):
         return self
