@@ -138,4 +138,21 @@ TEST(ShowSync, EachFrameShowsWhatIsHeardWhenItIsSeen) {
     }
 }
 
+// The server's timing updates correct its latency up as well as down. A correction that would put
+// the listener back (here by a millisecond, across a chunk's end) holds the position until the
+// sound catches up: a position that went back would make the writer refill the whole ring.
+TEST(ShowSync, TheHeardPositionNeverGoesBackWhenTheLatencyIsCorrectedUp) {
+    HeardClock heard;
+    ServerReading reading;
+    reading.timed = true;
+    reading.handedOut = 10 * kChunkBytes;
+    reading.latencyMicros = 20 * kMs;
+    const std::uint64_t before = heard.heardBytes(reading, 0);
+    reading.latencyMicros = 21 * kMs;
+    EXPECT_EQ(heard.heardBytes(reading, 1 * kMs), before) << "held";
+    reading.handedOut += kChunkBytes;
+    EXPECT_EQ(heard.heardBytes(reading, 30 * kMs), 11 * kChunkBytes - outputBytesInMicros(21 * kMs))
+        << "followed again once past";
+}
+
 }  // namespace
