@@ -145,13 +145,13 @@ TEST(ShowSync, TheHeardPositionNeverGoesBackWhenTheLatencyIsCorrectedUp) {
     HeardClock heard;
     ServerReading reading;
     reading.timed = true;
-    reading.handedOut = 10 * kChunkBytes;
+    reading.handedOut = 10 * kChunkBytes + outputBytesInMicros(20 * kMs);
     reading.latencyMicros = 20 * kMs;
-    const std::uint64_t before = heard.heardBytes(reading, 0);
+    ASSERT_EQ(heard.heardBytes(reading, 0), 10 * kChunkBytes) << "the start of chunk 10";
     reading.latencyMicros = 21 * kMs;
-    EXPECT_EQ(heard.heardBytes(reading, 1 * kMs), before) << "held";
+    EXPECT_EQ(heard.heardBytes(reading, 1 * kMs), 10 * kChunkBytes) << "held, not back into chunk 9";
     reading.handedOut += kChunkBytes;
-    EXPECT_EQ(heard.heardBytes(reading, 30 * kMs), 11 * kChunkBytes - outputBytesInMicros(21 * kMs))
+    EXPECT_EQ(heard.heardBytes(reading, 30 * kMs), reading.handedOut - outputBytesInMicros(21 * kMs))
         << "followed again once past";
 }
 
