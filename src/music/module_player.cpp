@@ -23,6 +23,17 @@ void renderIntoRing(ModulePlayer& player, std::int32_t chunkIndex) {
     convertTo16Bit(mix, stream.chunk(chunkIndex), floats);
     stream.chunkWritten(chunkIndex);
 }
+
+// A play position that went back (a timing correction that lands on a chunk's end, a device that
+// reports unevenly) is held until the device passes it again: taken as it stands, it would make
+// the ring look played round, and the pump would render all of it anew, skipping the music it held.
+// A step of more than half the 32-bit count is a step back, as for the devices' own counts.
+std::uint32_t positionToFollow(ModulePlayer& player, std::uint32_t bytes) {
+    const auto step = static_cast<std::int32_t>(bytes - player.pumpedBytes);
+    if (!player.pumpedBefore || step > 0) player.pumpedBytes = bytes;
+    player.pumpedBefore = true;
+    return player.pumpedBytes;
+}
 }  // namespace
 
 std::unique_ptr<ModulePlayer> createPlayer(AudioStream& stream) {
@@ -44,6 +55,7 @@ void startPlayback(ModulePlayer& player, Module& module) {
     startSequencer(player);
     for (std::int32_t k = 0; k < player.stream->chunkCount; ++k) renderIntoRing(player, k);
     player.writeChunk = 0;
+    player.pumpedBefore = false;
 }
 
 std::int32_t chunkAtBytePosition(std::uint32_t bytes, std::int32_t chunkFrames, std::int32_t chunkCount) {
@@ -54,7 +66,8 @@ std::int32_t chunkAtBytePosition(std::uint32_t bytes, std::int32_t chunkFrames, 
 
 void pumpAudio(ModulePlayer& player) {
     AudioStream& stream = *player.stream;
-    const std::int32_t playing = chunkAtBytePosition(stream.playPositionBytes(), stream.chunkFrames, stream.chunkCount);
+    const std::uint32_t position = positionToFollow(player, stream.playPositionBytes());
+    const std::int32_t playing = chunkAtBytePosition(position, stream.chunkFrames, stream.chunkCount);
     // Every snapshot the main loop can now ask for was written before this store.
     player.playChunk.store(playing, std::memory_order_release);
     while (player.writeChunk != playing) {

@@ -39,6 +39,8 @@ struct ModulePlayer {
     std::atomic<bool> running{false};           // the audio thread is to keep going
     std::unique_ptr<float[]> mixBuffer;         // chunkFrames x 2 floats
     std::int32_t writeChunk = 0;                // next chunk to render
+    std::uint32_t pumpedBytes = 0;              // the play position the last pump followed
+    bool pumpedBefore = false;                  // a pump has followed one since the playback started
     std::int32_t samplesPerTick = 0;            // frames per tick at the current tempo
     float secondsPerSample = 0.0f;              // 1 / sampleRate
     Instrument emptyInstrument;                 // all zero: channels without an instrument

@@ -23,6 +23,9 @@
 namespace {
 
 std::vector<std::string> gLog;
+// The fake clock of the frames' timing: only a present moves it, by the time the device takes.
+std::uint64_t gNowMicros = 0;
+std::uint64_t fakeClock() { return gNowMicros; }
 
 // What the device's play position and the chunk it plays say at one frame.
 struct Heard {
@@ -54,6 +57,7 @@ public:
     void shutdown() override { gLog.push_back("device shutdown"); }
     void present() override {
         gLog.push_back("present");
+        gNowMicros += presentMicros;
         if (++presented < heard.size()) {
             hear(heard[presented]);
         } else {
@@ -72,6 +76,7 @@ public:
 
     std::vector<Heard> heard;
     std::size_t presented = 0;
+    std::uint64_t presentMicros = 0;  // how long a frame takes to reach the screen
     LoggingStream* stream = nullptr;
     ModulePlayer* player = nullptr;
 };
@@ -108,6 +113,7 @@ class MainLoopTest : public testing::Test {
 protected:
     void SetUp() override {
         gLog.clear();
+        gNowMicros = 0;
         stream_ = new LoggingStream;
         stream_->open();
         show_.music.stream = stream_;
@@ -168,6 +174,24 @@ TEST_F(MainLoopTest, TheLiveLoopsOwnStepsFlashTheLamps) {
     steps.compose = logCompose;
     runMainLoop(device_, show_, steps, stoppedClock);
     EXPECT_FLOAT_EQ(show_.sync.lightPulse[0], 1.3f);
+}
+
+// Frames that take a second each, on a sound that stands still at 1 s (row 1): after a few frames
+// the lead reaches its most, a quarter second, and each frame is drawn for the moment it will be
+// seen, 1.25 s, with the row heard then (row 2, stored in that moment's chunk).
+TEST_F(MainLoopTest, EachLiveFrameIsDrawnForTheMomentItWillBeSeen) {
+    const std::uint32_t heardBytes = kBytesPerSecond;
+    const std::uint32_t seenBytes = kBytesPerSecond + kBytesPerSecond / 4;
+    device_.heard.assign(12, {heardBytes, 1});
+    device_.hear(device_.heard[0]);
+    device_.presentMicros = 1000000;
+    show_.music.player->snapshots[chunkAtBytePosition(seenBytes, kChunkFrames, kChunkCount)].store({0, 2, 0, 0});
+    runMainLoop(device_, show_, FrameSteps{logSync, logCompose}, fakeClock);
+    std::string lastSync;
+    for (const std::string& entry : gLog)
+        if (entry.rfind("sync", 0) == 0) lastSync = entry;
+    EXPECT_EQ(lastSync, "sync row 2");
+    EXPECT_EQ(gLog[gLog.size() - 2], "compose at 1250 ms");
 }
 
 TEST_F(MainLoopTest, QuitRequestedBeforeTheFirstFrameDrawsNothing) {

@@ -138,4 +138,21 @@ TEST(ShowSync, EachFrameShowsWhatIsHeardWhenItIsSeen) {
     }
 }
 
+// The server's timing updates correct its latency up as well as down. A correction that would put
+// the listener back (here by a millisecond, across a chunk's end) holds the position until the
+// sound catches up: a position that went back would make the writer refill the whole ring.
+TEST(ShowSync, TheHeardPositionNeverGoesBackWhenTheLatencyIsCorrectedUp) {
+    HeardClock heard;
+    ServerReading reading;
+    reading.timed = true;
+    reading.handedOut = 10 * kChunkBytes + outputBytesInMicros(20 * kMs);
+    reading.latencyMicros = 20 * kMs;
+    ASSERT_EQ(heard.heardBytes(reading, 0), 10 * kChunkBytes) << "the start of chunk 10";
+    reading.latencyMicros = 21 * kMs;
+    EXPECT_EQ(heard.heardBytes(reading, 1 * kMs), 10 * kChunkBytes) << "held, not back into chunk 9";
+    reading.handedOut += kChunkBytes;
+    EXPECT_EQ(heard.heardBytes(reading, 30 * kMs), reading.handedOut - outputBytesInMicros(21 * kMs))
+        << "followed again once past";
+}
+
 }  // namespace

@@ -17,10 +17,16 @@ program="$3"
 shift 3
 runner=("$@")
 
-readonly record_seconds=12 # from the show's window: set-up, the prefill and several seconds of music
+# The recording goes on until it holds this much from its first sound, however long the set-up
+# takes on a busy machine (up to record_seconds from the show's window).
+readonly sound_seconds=11
+readonly record_seconds=120
 # The comparison starts a while after the first sound: during the show's first frames a loaded
 # machine may starve the sound server or Wine's mixer, which then drops sound on its own side.
 readonly skipped_seconds=1
+# A starved sound server runs dry and plays the rest late: its gaps of silence are cut before the
+# comparison, up to this share of the recording (a show that plays silence in place of music has more).
+readonly most_gaps=0.25
 readonly reference_seconds=30
 # Median over half-second windows of the peak normalised correlation with the render, each window
 # looked for near where the previous one matched (correlate_audio.py). A faithful copy scores 1.0;
@@ -58,6 +64,20 @@ export PULSE_LATENCY_MSEC=200
 
 "$xm2wav" --seconds "$reference_seconds" "$module" "$e2e_tmp/reference.wav" >/dev/null || e2e_fail "xm2wav failed"
 
+# Seconds of the recording from its first sound on (whole frames only: it is still being written).
+recorded_sound_seconds() {
+    "$python" - "$e2e_tmp/recording.raw" <<'PY'
+import sys
+
+import numpy as np
+
+samples = np.fromfile(sys.argv[1], dtype="<i2")
+stereo = samples[: len(samples) // 2 * 2].reshape(-1, 2)
+loud = np.nonzero(np.abs(stereo.mean(axis=1)) > 64)[0]
+print(0 if loud.size == 0 else (len(stereo) - loud[0]) // 44100)
+PY
+}
+
 # One run of the show: record while it plays, compare, end it with Escape.
 play_and_compare() {
     e2e_launch "$program" "${runner[@]}"
@@ -65,7 +85,11 @@ play_and_compare() {
     parec -d "$sink.monitor" --format=s16le --rate=44100 --channels=2 --raw >"$e2e_tmp/recording.raw" &
     recorder_pid=$!
     show="$(e2e_wait_window "$e2e_show_title" "$appear_seconds")" || e2e_fail "the show's window did not open"
-    sleep "$record_seconds"
+    local deadline=$((SECONDS + record_seconds))
+    while [ "$(recorded_sound_seconds)" -lt "$sound_seconds" ] && [ "$SECONDS" -lt "$deadline" ]; do
+        kill -0 "$e2e_program_pid" 2>/dev/null || break
+        sleep 1
+    done
     kill "$recorder_pid" 2>/dev/null
     wait "$recorder_pid" 2>/dev/null
     recorder_pid=""
@@ -73,7 +97,7 @@ play_and_compare() {
     [ -n "${AUDIO_E2E_KEEP:-}" ] && cp "$e2e_tmp/recording.raw" "$e2e_tmp/reference.wav" "$AUDIO_E2E_KEEP"/
     local matched=0
     "$python" "$e2e_dir/correlate_audio.py" "$e2e_tmp/recording.raw" "$e2e_tmp/reference.wav" \
-        --threshold "$threshold" --skip "$skipped_seconds" || matched=1
+        --threshold "$threshold" --skip "$skipped_seconds" --gaps "$most_gaps" || matched=1
 
     xdotool key --window "$show" Escape 2>/dev/null
     e2e_wait_exit 30

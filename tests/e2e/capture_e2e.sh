@@ -5,6 +5,7 @@
 #   video           a 3-second .mp4: H.264 at the size asked, the right frame count, AAC stereo at
 #                   44.1 kHz, and a sound track that follows xm2wav's render of the same span
 #   identical       two captures of the same 2 seconds are the same bytes
+#   stills          each of several stills asked at once is the picture of its own moment
 #   run             ./run --seconds 2 with no display writes a playable velqorn-bbq.mp4
 #   aligned-FORMAT  the sound track of a .mp4, .mkv or .webm decodes to xm2wav's render of the same
 #                   span at offset 0, to within 2 samples: the first sample goes with the first picture
@@ -101,6 +102,18 @@ scenario_identical() {
     "$capture" "${options[@]}" first.mkv >"$e2e_log" 2>&1 || e2e_fail "the first capture failed"
     "$capture" "${options[@]}" second.mkv >>"$e2e_log" 2>&1 || e2e_fail "the second capture failed"
     cmp first.mkv second.mkv || e2e_fail "two captures of the same span differ"
+}
+
+scenario_stills() {
+    # The capture draws every frame of the show from the same start, so a still asked beside a later
+    # one is the same picture as the one asked alone.
+    local options=(--size "${size_w}x${size_h}" --fps "$fps")
+    "$capture" "${options[@]}" --still 1:first.png --still 2:second.png >"$e2e_log" 2>&1 ||
+        e2e_fail "the capture of two stills failed"
+    "$capture" "${options[@]}" --still 1:alone.png >>"$e2e_log" 2>&1 || e2e_fail "the capture of one still failed"
+    cmp first.png alone.png || e2e_fail "the first of two stills is not the picture of its moment"
+    cmp -s first.png second.png && e2e_fail "stills a second apart are the same picture"
+    return 0
 }
 
 scenario_run() {
@@ -234,6 +247,7 @@ scenario_interrupt() {
 case "$scenario" in
     video) scenario_video ;;
     identical) scenario_identical ;;
+    stills) scenario_stills ;;
     run) scenario_run ;;
     aligned-mp4 | aligned-mkv | aligned-webm) scenario_aligned "${scenario#aligned-}" ;;
     bad-options) scenario_bad_options ;;

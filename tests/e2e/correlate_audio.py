@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Does a recording of the show's sound follow the offline render of the same module?
 
-    correlate_audio.py recording.raw reference.wav [--threshold T] [--window S] [--skip S]
+    correlate_audio.py recording.raw reference.wav [--threshold T] [--window S] [--skip S] [--gaps SHARE]
 
 The recording is raw 16-bit little-endian stereo at 44100 Hz; both are mixed to mono. From a given
 time after the recording's first sound, the recording is cut into windows. The first window is
@@ -15,7 +15,9 @@ is kept; the test passes when the median of those peaks reaches the threshold. A
 gives 1.0 in every window. A window in which the device dropped or repeated a few milliseconds of
 sound scores lower, and the median forgives a minority of such windows. A wrong module, rate or
 pitch, or chunks played out of order (sound from elsewhere in the song cannot match near the
-expected place) score far lower in most windows.
+expected place) score far lower in most windows. A sound server starved by a busy machine runs dry
+and plays the rest late: with --gaps, those gaps of silence are cut out of the recording first, so
+the windows after one are still looked for where the music went on.
 """
 import argparse
 import sys
@@ -24,6 +26,9 @@ import wave
 import numpy as np
 
 RATE = 44100
+# The shortest run of digital silence taken for a gap (--gaps): far longer than a waveform's
+# crossing of zero, shorter than a chunk of the ring.
+GAP_SECONDS = 0.005
 
 
 def mono(samples):
@@ -40,6 +45,20 @@ def read_wav(path):
         if w.getframerate() != RATE or w.getnchannels() != 2 or w.getsampwidth() != 2:
             sys.exit(f"{path}: not 16-bit stereo at {RATE} Hz")
         return mono(np.frombuffer(w.readframes(w.getnframes()), dtype="<i2"))
+
+
+def cut_gaps(x, shortest):
+    """x without its runs of digital silence of at least `shortest` samples, and their total."""
+    silent = np.concatenate(([False], x == 0.0, [False]))
+    edges = np.diff(silent.astype(np.int8))
+    starts, ends = np.nonzero(edges == 1)[0], np.nonzero(edges == -1)[0]
+    keep = np.ones(len(x), dtype=bool)
+    cut = 0
+    for start, end in zip(starts, ends):
+        if end - start >= shortest:
+            keep[start:end] = False
+            cut += end - start
+    return x[keep], cut
 
 
 def first_sound(x, level=64.0):
@@ -98,6 +117,9 @@ def main():
     parser.add_argument("--skip", type=float, default=0.0, help="seconds after the first sound left out")
     parser.add_argument("--anchor", type=float, default=3.0, help="seconds that place the first window")
     parser.add_argument("--min-windows", type=int, default=8)
+    parser.add_argument("--gaps", type=float, default=0.0,
+                        help="cut the recording's gaps of silence (a sound server that ran dry and played the "
+                        "rest late) before comparing, up to this share of it; more fails")
     args = parser.parse_args()
 
     recorded = read_raw(args.recording)
@@ -107,6 +129,13 @@ def main():
         print("the recording is silent")
         return 1
     recorded = recorded[start + int(args.skip * RATE) :]
+    if args.gaps > 0.0:
+        length = len(recorded)
+        recorded, cut = cut_gaps(recorded, int(GAP_SECONDS * RATE))
+        print(f"gaps of silence cut: {cut / RATE:.3f} s of {length / RATE:.3f} s")
+        if cut > args.gaps * length:
+            print(f"more than {args.gaps:.0%} of the recording is gaps")
+            return 1
     matches = track(recorded, reference, int(args.window * RATE), int(args.slack * RATE), int(args.anchor * RATE))
     if len(matches) < args.min_windows:
         print(f"only {len(matches)} windows of sound to compare, {args.min_windows} needed")

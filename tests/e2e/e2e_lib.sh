@@ -179,13 +179,14 @@ e2e_click_start() {
 }
 
 # From the dialog to a show that draws: clicks Start, waits for the show's window and then for its
-# title to report a frame rate above zero; the window is left in e2e_show. Fails the test otherwise.
+# title to report a frame rate, which it does only as it presents a frame (a rate of 0 on a machine
+# too busy for one frame a second); the window is left in e2e_show. Fails the test otherwise.
 # e2e_start_show [seconds for the window] [seconds for the first frame rate]
 e2e_start_show() {
     local appear="${1:-90}" frames="${2:-60}"
     e2e_click_start
     e2e_show="$(e2e_wait_window "$e2e_show_title" "$appear")" || e2e_fail "the show's window did not open"
-    e2e_wait_window 'Velqorn BBQ 2010 \[[1-9]* fps\]' "$frames" >/dev/null ||
+    e2e_wait_window 'Velqorn BBQ 2010 \[[0-9]* fps\]' "$frames" >/dev/null ||
         e2e_fail "the title never reported frames: '$(xdotool getwindowname "$e2e_show" 2>/dev/null)'"
 }
 

@@ -52,11 +52,11 @@ private_pulse_stop() {
 }
 
 private_pulse_show() {
-    local appear_seconds="$1"
+    local show_seconds="$1"
     shift
     trap 'e2e_cleanup; private_pulse_stop' EXIT
     private_pulse_start
     e2e_start_display 640x480
     e2e_launch "$@"
-    e2e_start_show "$appear_seconds"
+    e2e_start_show "$show_seconds"
 }

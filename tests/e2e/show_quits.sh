@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The show, started from the dialog, opens its window, presents frames (the title reports a frame
-# rate above zero) and ends with exit code 0 when asked to quit: by Escape, by a close request
-# as a window manager sends it when the window's close box is clicked, or (the Linux build) by
-# SIGINT as Ctrl-C sends it or SIGTERM, which end it through the same teardown (a process the
-# signal killed would end with 128 + the signal's number).
+# rate, which it does only on a present) and ends with exit code 0 when asked to quit: by Escape,
+# by a close request as a window manager sends it when the window's close box is clicked, or (the
+# Linux build) by SIGINT as Ctrl-C sends it or SIGTERM, which end it through the same teardown (a
+# process the signal killed would end with 128 + the signal's number).
 # Usage: show_quits.sh <escape|close|sigint|sigterm> <program> [runner...]
 #        (runner: e.g. wine for the Windows build)
 set -uo pipefail

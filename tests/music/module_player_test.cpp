@@ -169,6 +169,21 @@ TEST(ModulePlayer, PumpFollowsTheDeviceCounterAcrossItsWrap) {
     EXPECT_EQ(f.player->writeChunk, 2);
 }
 
+// Whatever the device reports, the pump never skips music: a position that went back across a
+// chunk's end is held, not taken for the ring played round.
+TEST(ModulePlayer, PumpHoldsAPositionThatWentBack) {
+    PlayerFixture f;
+    startPlayback(*f.player, *f.module);
+    f.pumpAt(4096 * 5);
+    const int heldMillis = f.millisOf(6);
+    f.pumpAt(4096 * 5 - 4);  // back into chunk 4
+    EXPECT_EQ(f.player->playChunk.load(), 5);
+    EXPECT_EQ(f.player->writeChunk, 5);
+    EXPECT_EQ(f.millisOf(6), heldMillis) << "chunks not yet played were rendered again";
+    f.pumpAt(4096 * 6);  // on again
+    EXPECT_EQ(f.player->writeChunk, 6);
+}
+
 TEST(ModulePlayer, SilenceRingClearsEveryChunk) {
     PlayerFixture f;
     startPlayback(*f.player, *f.module);

@@ -20,8 +20,11 @@ struct Reading {
 };
 
 // Every case starts with a device that has started (moved once at time 0 to position 0 + kStep).
+// A stall (the device still past the stall limit) runs the clock on by real time but keeps the
+// device; only an error or a much longer silence loses it, to be closed and opened again.
 TEST(WaveOutClock, FollowsTheDeviceAndRunsOnAloneWhenItStopsOrFails) {
     const std::uint64_t stall = kWaveOutStallBytes;
+    const std::uint64_t loss = kWaveOutLossBytes;
     const std::uint64_t smooth = kWaveOutSmoothingBytes;
     const struct {
         const char* what;
@@ -43,6 +46,12 @@ TEST(WaveOutClock, FollowsTheDeviceAndRunsOnAloneWhenItStopsOrFails) {
           {100 + smooth + 9000, 6 * kStep, true, 6 * kStep - smooth},
           {100 + smooth + 9000 + 2000, 6 * kStep, true, 6 * kStep - smooth + 2000}},
          false},
+        {"coarse steps of 100 ms: the clock runs no more than the smoothing behind the device",
+         {{0, 0, true, 0},
+          {100, 10 * kStep, true, 10 * kStep - smooth},
+          {100 + 5000, 10 * kStep, true, 10 * kStep - smooth + 5000},
+          {100 + 10 * kStep, 20 * kStep, true, 20 * kStep - smooth}},
+         false},
         {"stopped briefly (just under the stall limit): followed again, no loss",
          {{0, 0, true, 0},
           {100, kStep, true, 0},
@@ -50,17 +59,32 @@ TEST(WaveOutClock, FollowsTheDeviceAndRunsOnAloneWhenItStopsOrFails) {
           {100 + stall + 8, 2 * kStep, true, kStep},
           {100 + stall + 16, 3 * kStep, true, 2 * kStep}},
          false},
-        {"stopped past the stall limit: from the held position on by real time",
+        {"stopped past the stall limit: on by real time from the held position, the device kept",
          {{0, 0, true, 0},
           {100, kStep, true, 0},
           {100 + stall + 4, kStep, true, kStep},
           {100 + stall + 4 + 4000, kStep, true, kStep + 4000}},
+         false},
+        {"a stalled device that moves again is followed again, the clock held until the device passes it",
+         {{0, 0, true, 0},
+          {100, kStep, true, 0},
+          {100 + stall + 4, kStep, true, kStep},
+          {100 + stall + 404, kStep, true, kStep + 400},
+          {100 + stall + 804, 2 * kStep, true, kStep + 400},
+          {100 + stall + 1804, 2 * kStep, true, kStep + 1000}},
+         false},
+        {"still past the loss limit: lost, alone on from where the clock ran to",
+         {{0, 0, true, 0},
+          {100, kStep, true, 0},
+          {100 + stall + 4, kStep, true, kStep},
+          {100 + loss + 4, kStep, true, kStep + loss - stall},
+          {100 + loss + 1004, kStep, true, kStep + loss - stall + 1000}},
          true},
         {"a device that moves again after the loss is not followed: it is reopened instead",
          {{0, 0, true, 0},
           {100, kStep, true, 0},
-          {100 + stall + 4, kStep, true, kStep},
-          {100 + stall + 804, 9 * kStep, true, kStep + 800}},
+          {100 + loss + 4, kStep, true, kStep},
+          {100 + loss + 804, 9 * kStep, true, kStep + 800}},
          true},
         {"an error (MMSYSERR_NODRIVER, device gone): alone at once, from the last position",
          {{0, 0, true, 0},
@@ -136,16 +160,35 @@ TEST(WaveOutClock, FollowsADeviceOpenedAgainOnceItMoves) {
     EXPECT_FALSE(clock.lost());
     EXPECT_EQ(clock.losses(), 1u);
 
-    const std::uint64_t stalled = 13300 + kWaveOutStallBytes + 4;
-    clock.read(true, 3000, stalled);
+    clock.read(true, 3000, 13300 + kWaveOutStallBytes + 4);
+    EXPECT_FALSE(clock.lost()) << "a stall of the new device is waited out";
+    const std::uint64_t stoodStill = 13300 + kWaveOutLossBytes + 4;
+    clock.read(true, 3000, stoodStill);
     EXPECT_EQ(clock.losses(), 2u) << "the new device can be lost in its turn";
-    const std::uint64_t reopened = stalled + 50000;
+    const std::uint64_t reopened = stoodStill + 50000;
     const std::uint64_t at = clock.readAlone(reopened);
     clock.deviceOpened(at, reopened);
     EXPECT_EQ(clock.read(true, 0, reopened + kWaveOutStartBytes + 4), at) << "waited, then given up";
     EXPECT_TRUE(clock.alone()) << "a reopened device that never moves is given up";
     EXPECT_EQ(clock.losses(), 2u) << "a device that never played is not lost again";
     EXPECT_EQ(clock.readAlone(reopened + kWaveOutStartBytes + 8), at + 4) << "alone from where it waited";
+}
+
+// A device opened again at the clock's position plays, byte after byte, the ring at that position
+// on: first the lead-in, then the looped ring. Were it to start at the ring's start, sound and
+// picture would stay apart by up to a ring for the rest of the show.
+TEST(WaveOutClock, ADeviceOpenedAgainPlaysTheRingFromTheClocksPosition) {
+    constexpr std::uint32_t kRing = 64 * 4096;
+    const std::uint64_t positions[] = {0, 4096 * 5 + 8, 3ull * kRing + 4, 0x100000000ull + 12 * 4096};
+    for (std::uint64_t at : positions) {
+        const WaveOutLeadIn lead = leadInFrom(at, kRing);
+        const auto ringByteHeard = [&](std::uint64_t played) {
+            return played < lead.bytes ? lead.offset + played : (played - lead.bytes) % kRing;
+        };
+        for (std::uint64_t played : {0ull, 4ull, kRing - 4ull, kRing + 0ull, 5ull * kRing + 16})
+            EXPECT_EQ(ringByteHeard(played), (at + played) % kRing)
+                << "opened at " << at << ", " << played << " played";
+    }
 }
 
 }  // namespace

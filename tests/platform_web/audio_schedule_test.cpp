@@ -13,18 +13,20 @@ constexpr double kChunkSeconds = 1024.0 / 44100.0;
 struct HeardCase {
     const char* what;
     double heardTime;
+    std::uint64_t heardBefore;
     std::uint64_t frames;
 };
 
-TEST(AudioScheduleTest, HeardFramesCountWholeFramesFromTheStart) {
+TEST(AudioScheduleTest, HeardFramesCountWholeFramesFromTheStartAndNeverGoBack) {
     const HeardCase cases[] = {
-        {"before the start", kStart - 0.5, 0},
-        {"at the start", kStart, 0},
-        {"one second in", kStart + 1.0, 44100},
-        {"half a frame short of the second frame", kStart + 1.5 / 44100.0, 1},
-        {"an hour in", kStart + 3600.0, 3600ull * 44100},
+        {"before the start", kStart - 0.5, 0, 0},
+        {"at the start", kStart, 0, 0},
+        {"one second in", kStart + 1.0, 0, 44100},
+        {"half a frame short of the second frame", kStart + 1.5 / 44100.0, 0, 1},
+        {"an hour in", kStart + 3600.0, 0, 3600ull * 44100},
+        {"a timestamp a block behind what was heard: held", kStart + 1.0, 44100 + 128, 44100 + 128},
     };
-    for (const HeardCase& c : cases) EXPECT_EQ(heardFrames(c.heardTime, kStart), c.frames) << c.what;
+    for (const HeardCase& c : cases) EXPECT_EQ(heardFrames(c.heardTime, kStart, c.heardBefore), c.frames) << c.what;
 }
 
 TEST(AudioScheduleTest, ChunksStartOneChunkApartFromTheStart) {

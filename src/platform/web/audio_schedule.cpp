@@ -11,9 +11,9 @@ constexpr double kChunkSeconds = static_cast<double>(kChunkFrames) / kOutputSamp
 
 }  // namespace
 
-std::uint64_t heardFrames(double heardTime, double startTime) {
+std::uint64_t heardFrames(double heardTime, double startTime, std::uint64_t heardBefore) {
     const double frames = std::floor((heardTime - startTime) * kOutputSampleRate);
-    return frames > 0.0 ? static_cast<std::uint64_t>(frames) : 0;
+    return std::max(heardBefore, frames > 0.0 ? static_cast<std::uint64_t>(frames) : 0);
 }
 
 double chunkStartTime(double startTime, std::uint64_t chunk) {

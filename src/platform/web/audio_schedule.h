@@ -19,8 +19,9 @@ inline constexpr double kFirstChunkDelaySeconds = 0.05;
 inline constexpr double kLatestHandOverSeconds = 0.005;
 
 // Frames of the song heard at context time `heardTime` for a ring started at `startTime`: 0 before
-// the start, whole frames after it.
-std::uint64_t heardFrames(double heardTime, double startTime);
+// the start, whole frames after it, and never fewer than `heardBefore`: the output timestamp moves
+// in steps of the device's blocks, and a step back would have the ring refilled as if played round.
+std::uint64_t heardFrames(double heardTime, double startTime, std::uint64_t heardBefore);
 
 // The context time chunk `chunk` from the start begins.
 double chunkStartTime(double startTime, std::uint64_t chunk);

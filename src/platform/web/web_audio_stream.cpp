@@ -4,8 +4,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
-
 // The context lives on the page's side as Module.velqornAudio. Every buffer handed over is also
 // summed into a digest of the first seconds of sound, so a test can compare what Web Audio was
 // given with the song rendered offline.
@@ -100,8 +98,7 @@ bool WebAudioStream::start() {
 
 std::uint64_t WebAudioStream::heardNow() {
     if (!clockRunning_) return 0;
-    // The output timestamp moves in steps of the device's blocks; what is heard never goes back.
-    heard_ = std::max(heard_, heardFrames(webAudioHeardTime(), startTime_));
+    heard_ = heardFrames(webAudioHeardTime(), startTime_, heard_);
     return heard_;
 }
 

@@ -52,9 +52,15 @@ std::uint64_t WaveOutClock::read(bool ok, std::uint32_t deviceBytes, std::uint64
             const std::uint64_t played = deviceBase_ + deviceTotal_;
             const std::uint64_t position = played - lastStep_ + wholeFrames(std::min(still, lastStep_));
             settle(position);
-            if (still > kWaveOutStallBytes) break;  // from here alone, from the position held
-            return last_;
+            if (still <= kWaveOutStallBytes) return last_;
+            runOnFrom(nowBytes);  // stalled: on by real time from the position held
+            state_ = State::Stalled;
+            [[fallthrough]];
         }
+        case State::Stalled:
+            settle(alonePosition(nowBytes));
+            if (still <= kWaveOutLossBytes) return last_;
+            break;  // lost: alone from here
         case State::Alone: break;
     }
     loseDevice(nowBytes);
@@ -80,9 +86,13 @@ void WaveOutClock::deviceOpened(std::uint64_t at, std::uint64_t nowBytes) {
 void WaveOutClock::loseDevice(std::uint64_t nowBytes) {
     // A reopened device that never moved was not playing: it is given up, not lost again.
     if (state_ != State::Rejoining) ++losses_;
+    runOnFrom(nowBytes);
+    state_ = State::Alone;
+}
+
+void WaveOutClock::runOnFrom(std::uint64_t nowBytes) {
     aloneFrom_ = last_;
     aloneAt_ = nowBytes;
-    state_ = State::Alone;
 }
 
 std::uint64_t WaveOutClock::alonePosition(std::uint64_t nowBytes) const {
@@ -93,4 +103,9 @@ std::uint64_t WaveOutClock::alonePosition(std::uint64_t nowBytes) const {
 std::uint64_t WaveOutClock::settle(std::uint64_t position) {
     last_ = std::max(last_, position);
     return last_;
+}
+
+WaveOutLeadIn leadInFrom(std::uint64_t at, std::uint32_t ringBytes) {
+    const auto offset = static_cast<std::uint32_t>(at % ringBytes);
+    return {offset, offset == 0 ? 0 : ringBytes - offset};
 }

@@ -10,6 +10,10 @@ inline constexpr std::uint64_t kWaveOutBytesPerSecond = kOutputBytesPerSecond;
 // half a second. A working device moves every 10 ms or so, but Wine's, on a machine loaded far
 // beyond its processors, was seen to stand still for 375 ms while it still played.
 inline constexpr std::uint64_t kWaveOutStallBytes = kWaveOutBytesPerSecond / 2;
+// How long a device may stand still before it is taken for lost, closed and opened again: a
+// stall of the starved process (Wine's device was seen still for over half a second after a
+// reopen) is waited out, as closing and reopening the device is itself a gap the listener hears.
+inline constexpr std::uint64_t kWaveOutLossBytes = 3 * kWaveOutBytesPerSecond;
 // How long a device just opened may take to start moving.
 inline constexpr std::uint64_t kWaveOutStartBytes = kWaveOutBytesPerSecond;
 // The longest step of the device's position that the clock spreads over real time. Some devices
@@ -22,9 +26,12 @@ inline constexpr std::uint64_t kWaveOutSmoothingBytes = kWaveOutBytesPerSecond /
 //   behind it and moving with real time through each step (of up to kWaveOutSmoothingBytes):
 //   even, never backwards, and never past what the device has played (the writer refills every
 //   chunk before the clock's, so a clock ahead of the device would overwrite music not yet heard);
-// - when the device reports an error, or its position stands still longer than the stall limit
-//   (unplugged, its sound service restarted or gone), the device is lost: the clock runs on by
-//   real time from where it was, so the picture never stops;
+// - when its position stands still longer than the stall limit, the clock runs on by real time
+//   from where it was, so the picture never stops; a device that moves again is followed again
+//   (the clock holding until the device passes it, never going back). The device is kept: the
+//   music refilled ahead of it meanwhile is a short skip, where closing it would be a gap;
+// - when the device reports an error, or stands still longer than the loss limit (unplugged, its
+//   sound service restarted or gone), the device is lost: the clock runs on alone by real time;
 // - a device opened again after a loss plays the ring from the clock's position: the clock waits
 //   there until the device moves (up to the start limit), then follows it again.
 class WaveOutClock {
@@ -45,9 +52,10 @@ public:
     unsigned losses() const { return losses_; }
 
 private:
-    enum class State { Starting, Following, Alone, Rejoining };
+    enum class State { Starting, Following, Stalled, Alone, Rejoining };
 
     void loseDevice(std::uint64_t nowBytes);
+    void runOnFrom(std::uint64_t nowBytes);
     std::uint64_t alonePosition(std::uint64_t nowBytes) const;
     std::uint64_t settle(std::uint64_t position);
 
@@ -58,8 +66,17 @@ private:
     std::uint64_t movedAt_ = 0;      // real time of its last step (or of its opening)
     std::uint64_t lastStep_ = 0;     // the size of that step, up to kWaveOutSmoothingBytes
     bool timed_ = false;             // movedAt_ holds a time: the first reading has been seen
-    std::uint64_t aloneFrom_ = 0;    // running alone: the position at aloneAt_
+    std::uint64_t aloneFrom_ = 0;    // stalled or alone: the position at aloneAt_
     std::uint64_t aloneAt_ = 0;
     std::uint64_t last_ = 0;  // the last position returned
     unsigned losses_ = 0;
 };
+
+// What a device opened again at show position `at` is handed before the looped ring: the rest of
+// the ring from `at`'s place in it (no bytes when that is the ring's start). Its byte count then
+// plus `at` is the show's position, as the clock takes it.
+struct WaveOutLeadIn {
+    std::uint32_t offset;  // into the ring
+    std::uint32_t bytes;
+};
+WaveOutLeadIn leadInFrom(std::uint64_t at, std::uint32_t ringBytes);

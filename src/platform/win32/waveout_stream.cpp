@@ -68,7 +68,7 @@ bool WaveOutStream::start() { return waveOutWrite(device_, &loop_, sizeof(WAVEHD
 // A device opened again starts with the rest of the ring from `position`, then loops the whole
 // ring as at the start, so its byte count plus `position` is the show's position once more.
 bool WaveOutStream::playFrom(std::uint64_t position) {
-    const auto offset = static_cast<DWORD>(position % kRingBytes);
+    const WaveOutLeadIn lead = leadInFrom(position, kRingBytes);
     loop_ = WAVEHDR{};
     loop_.lpData = reinterpret_cast<LPSTR>(buffer);
     loop_.dwBufferLength = kRingBytes;
@@ -76,9 +76,9 @@ bool WaveOutStream::playFrom(std::uint64_t position) {
     loop_.dwLoops = kLoopForever;
     if (waveOutPrepareHeader(device_, &loop_, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) return false;
     leadIn_ = WAVEHDR{};
-    if (offset != 0) {
-        leadIn_.lpData = reinterpret_cast<LPSTR>(buffer) + offset;
-        leadIn_.dwBufferLength = kRingBytes - offset;
+    if (lead.bytes != 0) {
+        leadIn_.lpData = reinterpret_cast<LPSTR>(buffer) + lead.offset;
+        leadIn_.dwBufferLength = lead.bytes;
         if (waveOutPrepareHeader(device_, &leadIn_, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) return false;
         if (waveOutWrite(device_, &leadIn_, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) return false;
     }
