@@ -22,13 +22,15 @@ EM_JS(double, webAudioContextTime, (), {
 });
 
 // The context time now being heard: the output timestamp moved on by the time since it was taken;
-// without one, the context's time less its output latency.
+// without one, the context's time less its output latency. A stamp taken "after now" is on a clock
+// other than performance.now() (WebKit's runs ahead and faster), so it is not used.
 EM_JS(double, webAudioHeardTime, (), {
     const context = Module.velqornAudio.context;
     if (context.getOutputTimestamp) {
         const stamp = context.getOutputTimestamp();
-        if (stamp.contextTime !== undefined && stamp.performanceTime > 0)
-            return stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+        const now = performance.now();
+        if (stamp.contextTime !== undefined && stamp.performanceTime > 0 && stamp.performanceTime <= now)
+            return stamp.contextTime + (now - stamp.performanceTime) / 1000;
     }
     return context.currentTime - (context.outputLatency || context.baseLatency || 0);
 });
