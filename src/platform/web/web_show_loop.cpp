@@ -4,6 +4,7 @@
 #include "app/run_program.h"
 #include "app/show_state.h"
 #include "music/module_player.h"
+#include "platform/web/drawing_limits.h"
 #include "platform/web/web_audio_stream.h"
 #include "platform/web/web_gl_device.h"
 #include "platform/web/web_platform.h"
@@ -12,6 +13,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdint>
 #include <iterator>
 #include <memory>
 
@@ -28,8 +30,10 @@ namespace {
 constexpr double kPumpTimerMs = 50.0;
 
 struct LiveShow {
-    explicit LiveShow(const DisplaySettings& settings) : platform(settings) {}
+    LiveShow(const DisplaySettings& settings, int maxSide) : platform(settings), settings(settings), maxSide(maxSide) {}
     WebPlatform platform;
+    DisplaySettings settings;
+    int maxSide;  // the GPU's largest drawing buffer side
     ShowState show;
     WebGLDevice* device = nullptr;
     long pumpTimer = 0;
@@ -37,7 +41,12 @@ struct LiveShow {
 
 // The page's one show: null before Start and after the end.
 std::unique_ptr<LiveShow> gShow;
+// Frames presented on this page: by the showings that ended, and with the running one.
+unsigned gFramesOfEndedShowings = 0;
 unsigned gFramesPresented = 0;
+// Which showing an animation frame loop belongs to: a loop left over from an ended show stops at
+// its next frame instead of drawing the next show twice.
+std::uintptr_t gShowing = 0;
 
 void pumpMusic(LiveShow& live) {
     pumpAudio(*live.show.music.player);
@@ -51,21 +60,22 @@ void onPumpTimer(void*) {
 void endShow() {
     LiveShow& live = *gShow;
     if (live.pumpTimer != 0) emscripten_clear_interval(live.pumpTimer);
-    gFramesPresented = live.device->framesPresented();
+    gFramesOfEndedShowings += live.device->framesPresented();
+    gFramesPresented = gFramesOfEndedShowings;
     tearDownShow(live.platform, live.device, live.show);
     gShow.reset();
     webPageShowEnded();
 }
 
-EM_BOOL onAnimationFrame(double /*now*/, void*) {
-    if (!gShow) return EM_FALSE;  // ended between frames
+EM_BOOL onAnimationFrame(double /*now*/, void* showing) {
+    if (!gShow || reinterpret_cast<std::uintptr_t>(showing) != gShowing) return EM_FALSE;  // ended between frames
     LiveShow& live = *gShow;
     if (live.device->quitRequested) {
         endShow();
         return EM_FALSE;
     }
     runLiveFrame(*live.device, live.show);
-    gFramesPresented = live.device->framesPresented();
+    gFramesPresented = gFramesOfEndedShowings + live.device->framesPresented();
     // After the frame: the music's clock starts once the first frame, the slowest, is drawn.
     pumpMusic(live);
     if (live.pumpTimer == 0) live.pumpTimer = emscripten_set_interval(&onPumpTimer, kPumpTimerMs, nullptr);
@@ -91,10 +101,11 @@ DisplaySettings settingsFromPage(int width, int height, int fullscreen, int show
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int webStartShow(int width, int height, int fullscreen, int showText, int aspectIndex,
-                                      int samplesIndex) {
+                                      int samplesIndex, int maxSide) {
     if (gShow) return kShowRunning;
-    auto live =
-        std::make_unique<LiveShow>(settingsFromPage(width, height, fullscreen, showText, aspectIndex, samplesIndex));
+    DisplaySettings chosen = settingsFromPage(width, height, fullscreen, showText, aspectIndex, samplesIndex);
+    keepWithinDrawingLimits(chosen, maxSide);
+    auto live = std::make_unique<LiveShow>(chosen, maxSide);
     DisplaySettings settings;
     live->platform.runConfigDialog(settings);
     int exitCode = kExitNormal;
@@ -103,7 +114,7 @@ EMSCRIPTEN_KEEPALIVE int webStartShow(int width, int height, int fullscreen, int
     if (device == nullptr) return exitCode == kExitAudioFailed ? kShowAudioFailed : kShowDeviceFailed;
     live->device = static_cast<WebGLDevice*>(device);
     gShow = std::move(live);
-    emscripten_request_animation_frame_loop(&onAnimationFrame, nullptr);
+    emscripten_request_animation_frame_loop(&onAnimationFrame, reinterpret_cast<void*>(++gShowing));
     return kShowRunning;
 }
 
@@ -112,7 +123,12 @@ EMSCRIPTEN_KEEPALIVE void webEndShow() {
 }
 
 EMSCRIPTEN_KEEPALIVE void webResizeShow(int width, int height) {
-    if (gShow) gShow->device->resize(width, height);
+    if (!gShow) return;
+    DisplaySettings resized = gShow->settings;
+    resized.width = width;
+    resized.height = height;
+    keepWithinDrawingLimits(resized, gShow->maxSide);
+    gShow->device->resize(resized.width, resized.height);
 }
 
 EMSCRIPTEN_KEEPALIVE unsigned webFramesPresented() { return gFramesPresented; }

@@ -1,6 +1,7 @@
 // Texture objects: OpenGL 1.1's formats and parameters in the form WebGL 2 takes them.
 #include "platform/web/gl/textures.h"
 
+#include "platform/web/gl/context_state.h"
 #include "platform/web/gl/texture_units.h"
 #include "render/gl.h"  // the extension constants the core uses
 
@@ -16,7 +17,8 @@ struct Upload {
 
 // GL 1.0's component counts name the unsized formats; WebGL 2 keeps LUMINANCE, ALPHA and their
 // mix as unsized formats that read back as OpenGL's do. The float luminance the water uses is not
-// renderable in WebGL 2: it becomes R16F, which EXT_color_buffer_float makes a render target.
+// renderable in WebGL 2: it becomes R16F, which EXT_color_buffer_float or
+// EXT_color_buffer_half_float makes a render target.
 // Its green and blue read 0 where OpenGL's luminance repeats red; the water reads red only.
 Upload webglUpload(GLint internalFormat, GLenum format) {
     switch (internalFormat) {
@@ -34,6 +36,11 @@ std::set<GLuint> generatingMipmaps;
 std::map<GLuint, GLint> baseFormats;
 
 }  // namespace
+
+void webgl::forgetTextures() {
+    generatingMipmaps.clear();
+    baseFormats.clear();
+}
 
 GLint webgl::textureBaseFormat(GLuint texture) {
     const auto found = baseFormats.find(texture);
