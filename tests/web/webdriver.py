@@ -46,9 +46,10 @@ class WebDriverError(RuntimeError):
 
 class Browser:
     """One headless Chromium with a fresh profile, ended by close(). `gl` is SWIFTSHADER or
-    DESKTOP_GL; `display` the X display DESKTOP_GL draws through (":N")."""
+    DESKTOP_GL; `display` the X display DESKTOP_GL draws through (":N"); `phone`, as
+    dict(width=390, height=844, pixel_ratio=3, touch=True), emulates a phone's screen and touch."""
 
-    def __init__(self, window_size=(1280, 800), extra_args=(), gl=SWIFTSHADER, display=None):
+    def __init__(self, window_size=(1280, 800), extra_args=(), gl=SWIFTSHADER, display=None, phone=None):
         self.profile = tempfile.mkdtemp(prefix="velqorn-chromium-")
         self.port = free_port()
         environment = dict(os.environ)
@@ -78,6 +79,10 @@ class Browser:
                 }
             }
         }
+        if phone:
+            capabilities["capabilities"]["alwaysMatch"]["goog:chromeOptions"]["mobileEmulation"] = {
+                "deviceMetrics": {"width": phone["width"], "height": phone["height"],
+                                  "pixelRatio": phone["pixel_ratio"], "touch": phone["touch"]}}
         try:
             self.session = self._call("POST", "/session", capabilities)["sessionId"]
             # A page drawing on a busy machine's software GL may hold its thread for long.

@@ -8,7 +8,8 @@
   const stillMode = query.has("t");
   // Denser screens are drawn at this density: sharper is hardly seen, and costs the square.
   const MAX_DENSITY = 2;
-  const CONTROLS_SHOWN_MS = 4000;
+  // How long a tap shows the close button; a test on a slow machine may keep it for longer.
+  const CONTROLS_SHOWN_MS = window.velqornControlsShownMs || 4000;
   const PROGRAM_JS = "velqorn-bbq.js";
   const AGAIN = " Press Start to watch it again.";
 
