@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The show in headless Chromium, from the release zip unpacked onto a static server: the page
+"""The show in headless Chromium, from the release zip unpacked onto the page's static server
+(the program gzipped, as the zip carries it): the page
 offers the dialog's choices and carries the invitation's words, Start draws frames, Web Audio is
 handed the song's own samples (their digest equals the offline render's), Escape ends the show
 through its teardown and gives the page back as it was, Start plays it again (three showings, the
@@ -100,6 +101,9 @@ def run(args, folder):
         check(browser.execute("return document.getElementById('visit').href;").startswith("https://"),
               "Visit Us links to the group's address")
 
+        served = browser.execute("return fetch('velqorn-bbq.wasm').then((r) => "
+                                 "[r.headers.get('Content-Type'), r.headers.get('Content-Encoding')]);")
+        check(served == ["application/wasm", "gzip"], f"the program is served as {served}, not gzipped WebAssembly")
         check(browser.execute("return document.querySelector('.invitation').textContent;").strip(),
               "the page carries no invitation words")
         browser.execute(f"""

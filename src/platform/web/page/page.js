@@ -293,6 +293,7 @@
       if (problem) { say(problem); return; }
       $("start").disabled = false;
       $("start").addEventListener("click", start);
+      performance.mark("velqorn-start-usable");  // for bench/web_load.py
     },
     showMessage(caption, text) { say(caption + ": " + text); },
     // The page as it was before Start, whatever ended the show.
