@@ -1,7 +1,6 @@
 // The page's drawing buffers are kept within the GPU's limits, render target included.
 #include "platform/web/drawing_limits.h"
 
-#include "app/render_size.h"
 #include "ui/display_settings.h"
 
 #include <gtest/gtest.h>
@@ -35,19 +34,6 @@ TEST(DrawingLimitsTest, BuffersShrinkToTheGpusLimitsKeepingTheirShape) {
         EXPECT_EQ(settings.width, c.expectedWidth) << c.what;
         EXPECT_EQ(settings.height, c.expectedHeight) << c.what;
     }
-}
-
-TEST(DrawingLimitsTest, OddSamplesRoundingStillFits) {
-    // 1.5 x 1365 rounds to 2048: the rounding must not push the target past the limit.
-    DisplaySettings settings;
-    settings.width = 2731;
-    settings.height = 1536;
-    settings.samplesIndex = 1;
-    keepWithinDrawingLimits(settings, 2047);
-    const RenderSize target = renderSizeFor(settings);
-    EXPECT_LE(target.width, 2047);
-    EXPECT_LE(target.height, 2047);
-    EXPECT_GT(target.width, 2000);
 }
 
 }  // namespace

@@ -115,10 +115,11 @@ def check_still(browser, url, name, words):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--page", required=True, help="the built page's folder")
+    parser.add_argument("--only", default="", help="run only the cases whose name holds this")
     args = parser.parse_args()
     failures = []
     with PageServer(args.page) as server:
-        for name, removal, words, *rest in CASES:
+        for name, removal, words, *rest in (case for case in CASES if args.only in case[0]):
             kind = rest[0] if rest else CAPABILITY
             with Browser() as browser:
                 browser.run_before_pages(removal)

@@ -112,8 +112,11 @@ def run(args, folder):
         for showing in range(1, SHOWINGS + 1):
             watch(browser, digest, showing)
 
-        errors = browser.console_errors()
-        check(not errors, "the console shows errors:\n" + "\n".join(errors))
+        # WebGL reports a call on an object of another context (a showing drawing with the last one's
+        # programs or buffers) as a warning, and draws nothing.
+        errors = [entry["message"] for entry in browser.console()
+                  if entry["level"] == "SEVERE" or (entry["level"] == "WARNING" and "WebGL" in entry["message"])]
+        check(not errors, "the console shows errors:\n" + "\n".join(errors[:10]))
 
 
 def main():

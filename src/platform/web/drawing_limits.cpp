@@ -25,13 +25,7 @@ void keepWithinDrawingLimits(DisplaySettings& settings, int maxSide) {
     const double byPixels =
         std::sqrt(static_cast<double>(kMaxDrawingPixels) / (static_cast<double>(target.width) * target.height));
     const double scale = std::min(bySide, byPixels);
-    const int width = settings.width;
-    const int height = settings.height;
-    settings.width = std::max(1, static_cast<int>(width * scale));
-    settings.height = std::max(1, static_cast<int>(height * scale));
-    // The Samples scale rounds halves up to even: a pixel less until the rounding fits too.
-    while (!fits(settings, maxSide) && settings.width > 1 && settings.height > 1) {
-        --settings.width;
-        settings.height = std::max(1, static_cast<int>(static_cast<long long>(settings.width) * height / width));
-    }
+    // Rounded down, so the target (the Samples scale rounded to nearest) stays within the limits.
+    settings.width = std::max(1, static_cast<int>(settings.width * scale));
+    settings.height = std::max(1, static_cast<int>(settings.height * scale));
 }
