@@ -20,8 +20,7 @@ TEST(DrawingLimitsTest, BuffersShrinkToTheGpusLimitsKeepingTheirShape) {
     const LimitCase cases[] = {
         {"a size that fits stays", 1280, 720, kFourTimes, 4096, 1280, 720},
         {"a 1440p screen at density 2 with 4x keeps to 4K's pixels", 5120, 2880, kFourTimes, 16384, 1920, 1080},
-        {"a small GPU's side limit binds the render target, not the canvas", 1920, 1080, kFourTimes, 2048, 1024,
-         576},
+        {"a small GPU's side limit binds the render target, not the canvas", 1920, 1080, kFourTimes, 2048, 1024, 576},
         {"the side limit binds without samples", 4096, 1024, kNoSamples, 2048, 2048, 512},
         {"an unknown side limit leaves the pixel cap", 7680, 4320, kNoSamples, 0, 3840, 2160},
     };

@@ -20,8 +20,7 @@ bool fits(const DisplaySettings& settings, int maxSide) {
 void keepWithinDrawingLimits(DisplaySettings& settings, int maxSide) {
     if (settings.width <= 0 || settings.height <= 0 || fits(settings, maxSide)) return;
     const RenderSize target = renderSizeFor(settings);
-    const double bySide =
-        maxSide > 0 ? static_cast<double>(maxSide) / std::max(target.width, target.height) : 1.0;
+    const double bySide = maxSide > 0 ? static_cast<double>(maxSide) / std::max(target.width, target.height) : 1.0;
     const double byPixels =
         std::sqrt(static_cast<double>(kMaxDrawingPixels) / (static_cast<double>(target.width) * target.height));
     const double scale = std::min(bySide, byPixels);

@@ -39,7 +39,8 @@ std::string pageOfferJson() {
                ",\"value\":" + std::to_string(aspectValue(ratio.numerator, ratio.denominator)) + "}";
     });
     const std::string samples = jsonList(kSampleTexts, [](const char* text) { return quoted(text); });
-    const std::string extensions = jsonList(webgl::kFloatTargetExtensions, [](const char* name) { return quoted(name); });
+    const std::string extensions =
+        jsonList(webgl::kFloatTargetExtensions, [](const char* name) { return quoted(name); });
     return "{\"sizes\":" + sizes + ",\"aspects\":" + aspects + ",\"samples\":" + samples +
            ",\"floatTargets\":" + extensions + ",\"address\":" + quoted(kGroupWebAddress) + "}";
 }

@@ -43,4 +43,3 @@ private:
 
 // The CSS selector of the canvas the show draws into.
 inline constexpr const char* kCanvasSelector = "#canvas";
-

@@ -12,8 +12,7 @@ inline constexpr int kShowAudioFailed = 2;   // no Web Audio
 extern "C" {
 // Starts the show with the page's choices; `aspectIndex` and `samplesIndex` index the dialog's
 // lists; the drawing buffers are kept within `maxSide`, the GPU's largest (drawing_limits.h).
-int webStartShow(int width, int height, int fullscreen, int showText, int aspectIndex, int samplesIndex,
-                 int maxSide);
+int webStartShow(int width, int height, int fullscreen, int showText, int aspectIndex, int samplesIndex, int maxSide);
 // Ends the show through the normal teardown (Escape, the page's close button, a lost context, the
 // page being left); nothing when none runs. The page can start the next showing afterwards.
 void webEndShow();

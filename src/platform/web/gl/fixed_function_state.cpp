@@ -1,10 +1,9 @@
 #include "platform/web/gl/fixed_function_state.h"
 
 #include "platform/web/gl/context_state.h"
-#include "platform/web/gl/float_targets.h"
-
 #include "platform/web/gl/fixed_function_matrices.h"
 #include "platform/web/gl/fixed_function_program.h"
+#include "platform/web/gl/float_targets.h"
 #include "platform/web/gl/shader_objects.h"
 #include "platform/web/gl/texture_units.h"
 #include "platform/web/gl/textures.h"

@@ -1,6 +1,6 @@
-#include "platform/web/gl/context_state.h"
 #include "platform/web/gl/immediate_mode.h"
 
+#include "platform/web/gl/context_state.h"
 #include "platform/web/gl/gl_errors.h"
 #include "platform/web/gl/vertex_draw.h"
 

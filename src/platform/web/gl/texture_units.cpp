@@ -1,7 +1,6 @@
 #include "platform/web/gl/texture_units.h"
 
 #include "platform/web/gl/context_state.h"
-
 #include "platform/web/gl/gl_errors.h"
 
 #include <array>
