@@ -4,7 +4,9 @@
 # level so it can be unpacked straight onto any static web server. VELQORN_PACKAGE_FILE is where it
 # appears.
 install(FILES ${VELQORN_PAGE_DIR}/index.html
+              ${VELQORN_PAGE_DIR}/index.html.gz
               ${VELQORN_PAGE_DIR}/page.js
+              ${VELQORN_PAGE_DIR}/page.js.gz
               ${VELQORN_PAGE_DIR}/share.png
               ${VELQORN_PAGE_DIR}/velqorn-bbq.js
               ${VELQORN_PAGE_DIR}/velqorn-bbq.js.gz

@@ -19,8 +19,8 @@ from page_server import PageServer  # noqa: E402
 from sound_digest import wav_digest  # noqa: E402
 from webdriver import ESCAPE_KEY, Browser  # noqa: E402
 
-RELEASE_FILES = {"index.html", "page.js", "share.png", "velqorn-bbq.js", "velqorn-bbq.js.gz", "velqorn-bbq.wasm",
-                 "velqorn-bbq.wasm.gz"}
+RELEASE_FILES = {"index.html", "index.html.gz", "page.js", "page.js.gz", "share.png", "velqorn-bbq.js",
+                 "velqorn-bbq.js.gz", "velqorn-bbq.wasm", "velqorn-bbq.wasm.gz"}
 SHOW_SIZE = "640x360"  # small enough for SwiftShader to draw briskly
 FRAMES_WANTED = 30
 LATER_FRAMES_WANTED = 5  # a showing after the first proves it draws; the first proved the pace

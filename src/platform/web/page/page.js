@@ -276,6 +276,14 @@
   addEventListener("resize", relayout);
   addEventListener("pagehide", () => { if (running) Module._webEndShow(); });
 
+  function offerStart() {
+    const problem = webGLProblem(offered.floatTargets) || audioProblem();
+    if (problem) { say(problem); return; }
+    $("start").disabled = false;
+    $("start").addEventListener("click", start);
+    performance.mark("velqorn-start-usable");  // for bench/web_load.py
+  }
+
   // ---- What the program calls -------------------------------------------------------------------
 
   const page = {
@@ -289,11 +297,9 @@
       fillSelect($("samples"), options.samples.map((text) => ({ text: text, value: text })));
       followWindowShape();
       $("aspect").addEventListener("change", () => { aspectChosen = true; });
-      const problem = webGLProblem(options.floatTargets) || audioProblem();
-      if (problem) { say(problem); return; }
-      $("start").disabled = false;
-      $("start").addEventListener("click", start);
-      performance.mark("velqorn-start-usable");  // for bench/web_load.py
+      // The probe makes a WebGL context, slow on a software renderer: a task of its own, so the
+      // page does not stall for the program's start and the probe together.
+      setTimeout(offerStart);
     },
     showMessage(caption, text) { say(caption + ": " + text); },
     // The page as it was before Start, whatever ended the show.
