@@ -359,7 +359,10 @@
     canvas: $("canvas"),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    onAbort: (what) => loadFailed("The show's program stopped (" + what + ")."),
+    onAbort: (what) => {
+      if (running) { running = false; leaveStage(); }  // the message is on the page, not the stage
+      loadFailed("The show's program stopped (" + what + ").");
+    },
   };
   loadProgram(window.Module);
 })();
