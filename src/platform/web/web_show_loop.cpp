@@ -3,8 +3,10 @@
 #include "app/main_loop.h"
 #include "app/run_program.h"
 #include "app/show_state.h"
+#include "fx/glass_scene.h"
 #include "music/module_player.h"
 #include "platform/web/drawing_limits.h"
+#include "platform/web/gl/webgl_headers.h"
 #include "platform/web/web_audio_stream.h"
 #include "platform/web/web_gl_device.h"
 #include "platform/web/web_platform.h"
@@ -96,6 +98,19 @@ DisplaySettings settingsFromPage(int width, int height, int fullscreen, int show
     return settings;
 }
 
+// Frees a render target's colour texture, depth buffer and framebuffer.
+void deleteRenderTarget(const RenderTarget& target) {
+    GLint depthBuffer = 0;
+    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    emscripten_glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                                     GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &depthBuffer);
+    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const GLuint names[] = {static_cast<GLuint>(depthBuffer)};
+    emscripten_glDeleteRenderbuffers(1, names);
+    emscripten_glDeleteFramebuffers(1, &target.framebuffer);
+    emscripten_glDeleteTextures(1, &target.colourTexture);
+}
+
 }  // namespace
 
 extern "C" {
@@ -129,6 +144,20 @@ EMSCRIPTEN_KEEPALIVE void webResizeShow(int width, int height) {
     resized.height = height;
     keepWithinDrawingLimits(resized, gShow->maxSide);
     gShow->device->resize(resized.width, resized.height);
+}
+
+EMSCRIPTEN_KEEPALIVE void webRedrawShowAt(int width, int height) {
+    if (!gShow) return;
+    LiveShow& live = *gShow;
+    DisplaySettings smaller = live.settings;
+    smaller.width = width;
+    smaller.height = height;
+    keepWithinDrawingLimits(smaller, live.maxSide);
+    live.device->resize(smaller.width, smaller.height);
+    live.show.renderSize = renderSizeFor(smaller);
+    RenderTarget& target = live.show.objects.glass.target;
+    deleteRenderTarget(target);
+    target = createRenderTarget(live.show.renderSize.width, live.show.renderSize.height);
 }
 
 EMSCRIPTEN_KEEPALIVE unsigned webFramesPresented() { return gFramesPresented; }

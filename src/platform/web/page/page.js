@@ -20,6 +20,7 @@
   let endWords = "";
   let aspectChosen = false;
   let controlsTimer = 0;
+  let drawScale = 1;  // the frame-rate guard's: a fit show's drawing buffer is its box times this
 
   function say(text) { $("message").textContent = text; }
 
@@ -172,7 +173,7 @@
       const [width, height] = choice.size.split("x").map(Number);
       return { width: width, height: height };
     }
-    const density = Math.min(devicePixelRatio, MAX_DENSITY);
+    const density = Math.min(devicePixelRatio, MAX_DENSITY) * drawScale;
     return { width: Math.max(1, Math.round(box.width * density)),
              height: Math.max(1, Math.round(box.height * density)) };
   }
@@ -201,6 +202,7 @@
     say("");
     endWords = "";
     const choice = chosen();
+    drawScale = 1;
     freshCanvas();
     if (choice.fullscreen && canFullscreen()) {
       $("stage").requestFullscreen().then(() => { wentFullscreen = true; }, () => {});
@@ -213,6 +215,7 @@
     if (result === 0) {
       running = true;
       document.body.dataset.show = "running";
+      if (choice.size === "fit") watchPace();
       return;
     }
     leaveStage();
@@ -226,6 +229,7 @@
 
   function leaveStage() {
     wentFullscreen = false;
+    clearInterval(pace.timer);
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     hideControls();
     $("stage").classList.remove("showing");
@@ -237,6 +241,56 @@
     const choice = chosen();
     const size = layout(choice);
     if (choice.size === "fit") Module._webResizeShow(size.width, size.height);
+  }
+
+  // ---- The frame-rate guard ---------------------------------------------------------------------
+
+  // A show fitted to the window that runs well under 24 frames a second in its first seconds is
+  // drawn smaller, a step at a time, never below 640x360's pixels and never back up; a size chosen
+  // from the list is kept as chosen.
+  const PACE = { slowFps: 20, measureMs: 3000, watchMs: 20000, step: 0.8, floorPixels: 640 * 360, pollMs: 250 };
+  const pace = { timer: 0 };
+
+  function watchPace() {
+    Object.assign(pace, { firstFrames: Module._webFramesPresented(), startedAt: 0, since: 0, frames: 0 });
+    pace.timer = setInterval(checkPace, PACE.pollMs);
+  }
+
+  function checkPace() {
+    const now = performance.now();
+    const frames = Module._webFramesPresented();
+    if (!pace.startedAt) {  // from the first frame on: the first is the slowest
+      if (frames > pace.firstFrames) Object.assign(pace, { startedAt: now, since: now, frames: frames });
+      return;
+    }
+    if (now - pace.since < PACE.measureMs) return;
+    const fps = (frames - pace.frames) * 1000 / (now - pace.since);
+    if (fps >= PACE.slowFps || now - pace.startedAt > PACE.watchMs || !stepDown()) {
+      clearInterval(pace.timer);
+      return;
+    }
+    Object.assign(pace, { since: now, frames: frames });
+  }
+
+  function stepDown() {
+    const full = drawScale;
+    drawScale = 1;
+    const size = layout(chosen());
+    const floor = Math.min(1, Math.sqrt(PACE.floorPixels / (size.width * size.height)));
+    drawScale = Math.max(full * PACE.step, floor);
+    if (drawScale >= full) { drawScale = full; layout(chosen()); return false; }
+    const smaller = layout(chosen());
+    Module._webRedrawShowAt(smaller.width, smaller.height);
+    document.body.dataset.drawScale = drawScale.toFixed(3);
+    notice(`Drawn at ${smaller.width}×${smaller.height} so that the show runs smoothly on this device.`);
+    return true;
+  }
+
+  function notice(text) {
+    $("notice").textContent = text;
+    $("notice").hidden = false;
+    clearTimeout(notice.timer);
+    notice.timer = setTimeout(() => { $("notice").hidden = true; }, 6000);
   }
 
   // ---- Touch: a tap shows a close button (and a fullscreen toggle where there is one) ------------
