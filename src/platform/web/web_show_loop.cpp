@@ -2,8 +2,8 @@
 
 #include "app/main_loop.h"
 #include "app/run_program.h"
+#include "app/show_setup.h"
 #include "app/show_state.h"
-#include "fx/glass_scene.h"
 #include "music/module_player.h"
 #include "platform/web/drawing_limits.h"
 #include "platform/web/gl/webgl_headers.h"
@@ -98,17 +98,17 @@ DisplaySettings settingsFromPage(int width, int height, int fullscreen, int show
     return settings;
 }
 
-// Frees a render target's colour texture, depth buffer and framebuffer.
-void deleteRenderTarget(const RenderTarget& target) {
+// Frees a render target's framebuffer, its colour texture and the depth buffer attached to it.
+void deleteRenderTarget(GLuint framebuffer, GLuint colourTexture) {
     GLint depthBuffer = 0;
-    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     emscripten_glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
                                                      GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &depthBuffer);
     emscripten_glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const GLuint names[] = {static_cast<GLuint>(depthBuffer)};
     emscripten_glDeleteRenderbuffers(1, names);
-    emscripten_glDeleteFramebuffers(1, &target.framebuffer);
-    emscripten_glDeleteTextures(1, &target.colourTexture);
+    emscripten_glDeleteFramebuffers(1, &framebuffer);
+    emscripten_glDeleteTextures(1, &colourTexture);
 }
 
 }  // namespace
@@ -154,10 +154,10 @@ EMSCRIPTEN_KEEPALIVE void webRedrawShowAt(int width, int height) {
     smaller.height = height;
     keepWithinDrawingLimits(smaller, live.maxSide);
     live.device->resize(smaller.width, smaller.height);
-    live.show.renderSize = renderSizeFor(smaller);
-    RenderTarget& target = live.show.objects.glass.target;
-    deleteRenderTarget(target);
-    target = createRenderTarget(live.show.renderSize.width, live.show.renderSize.height);
+    const auto& old = live.show.objects.glass.target;
+    deleteRenderTarget(old.framebuffer, old.colourTexture);
+    const RenderSize target = renderSizeFor(smaller);
+    resizeSceneTarget(live.show, target.width, target.height);
 }
 
 EMSCRIPTEN_KEEPALIVE unsigned webFramesPresented() { return gFramesPresented; }
