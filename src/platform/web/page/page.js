@@ -129,7 +129,6 @@
     return "This browser offers no Web Audio: the show cannot play its music. A recent Firefox, Chrome, Edge or Safari can.";
   }
 
-  const isTouch = () => matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0;
   const canFullscreen = () => Boolean(document.fullscreenEnabled && $("stage").requestFullscreen);
 
   // ---- The dialog's choices and the picture's box -----------------------------------------------
@@ -407,7 +406,6 @@
   }
 
   if (stillMode) document.documentElement.classList.add("still");
-  if (isTouch()) document.documentElement.classList.add("touch");
   window.Module = {
     velqornPage: page,
     canvas: $("canvas"),
