@@ -1,9 +1,17 @@
 # The web release, made by the `package` target (CPack): velqorn-bbq-<version>-web.zip holding the
-# page, the program's JavaScript and its WebAssembly, and nothing else, at the zip's top level so
-# it can be unpacked straight onto any static web server. VELQORN_PACKAGE_FILE is where it appears.
-install(FILES ${PROJECT_SOURCE_DIR}/src/platform/web/page/index.html
+# page, its script, the program's JavaScript and WebAssembly (each also gzipped, for servers that
+# send precompressed files) and the still shared with a link, and nothing else, at the zip's top
+# level so it can be unpacked straight onto any static web server. VELQORN_PACKAGE_FILE is where it
+# appears.
+install(FILES ${VELQORN_PAGE_DIR}/index.html
+              ${VELQORN_PAGE_DIR}/index.html.gz
+              ${VELQORN_PAGE_DIR}/page.js
+              ${VELQORN_PAGE_DIR}/page.js.gz
+              ${VELQORN_PAGE_DIR}/share.png
               ${VELQORN_PAGE_DIR}/velqorn-bbq.js
+              ${VELQORN_PAGE_DIR}/velqorn-bbq.js.gz
               ${VELQORN_PAGE_DIR}/velqorn-bbq.wasm
+              ${VELQORN_PAGE_DIR}/velqorn-bbq.wasm.gz
         DESTINATION .)
 
 set(CPACK_PACKAGE_NAME velqorn-bbq)

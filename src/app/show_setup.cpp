@@ -22,6 +22,11 @@ void setUpShow(GLDevice& device, ShowState& show, int renderWidth, int renderHei
     addMessage(*objects.scroller, random);
 }
 
+void resizeSceneTarget(ShowState& show, int renderWidth, int renderHeight) {
+    show.objects.glass.target = createRenderTarget(renderWidth, renderHeight);
+    show.renderSize = {renderWidth, renderHeight};
+}
+
 void releaseShow(ShowState& show) {
     delete show.objects.scroller;
     show.objects.scroller = nullptr;

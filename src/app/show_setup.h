@@ -8,5 +8,10 @@ struct ShowState;
 // scene's noise takes the runtime's first ones, the message's letters the ones after.
 void setUpShow(GLDevice& device, ShowState& show, int renderWidth, int renderHeight);
 
+// A new render target of renderWidth x renderHeight for the glass scene; the rest of the show goes
+// on (a page drawing smaller to keep its frame rate). The GL the core speaks frees no framebuffer,
+// so the old target is the caller's to free, or goes with the context.
+void resizeSceneTarget(ShowState& show, int renderWidth, int renderHeight);
+
 // Frees the text scroller. The GL objects of the show go with the context.
 void releaseShow(ShowState& show);

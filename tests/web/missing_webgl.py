@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""A browser without WebGL 2, or whose WebGL 2 lacks an extension the show needs, gets a clear
-message on the page and no Start, in the show's page and in still mode alike."""
+"""Every way the page can be let down ends in words a visitor understands and a way on: a browser
+without WebGL 2, without a float render target or without Web Audio gets a clear message and no
+Start; a program file that cannot be loaded (blocked, missing, the wrong file, cut off) gets a
+message and Retry, in the show's page and in still mode alike; a WebGL context lost during the show
+ends it with a message, and Start plays it again."""
 
 import argparse
 import os
@@ -12,7 +15,24 @@ from webdriver import Browser, add_engine_argument, engine_missing  # noqa: E402
 
 SKIPPED = 77
 
-# Each case takes something away from the browser before the page loads.
+# What a case takes away, and so which way on the page must offer.
+CAPABILITY = "capability"  # before the page loads: no Start, and the still page fails too
+LOADING = "loading"  # a program file: Retry, and the still page fails too
+SOUND = "sound"  # no Start (stills have no sound)
+SHOW = "show"  # during the show: it ends, and Start plays it again
+
+
+def wasm_answer(answer):
+    """A fetch that answers the program's WebAssembly with `answer(realFetch, url)`."""
+    return f"""
+        const realFetch = window.fetch;
+        window.fetch = function (url, ...rest) {{
+            return String(url).endsWith(".wasm") ? ({answer})(realFetch, url) : realFetch.call(this, url, ...rest);
+        }};"""
+
+
+# Each case takes something away from the browser before the page loads: (name, the script that
+# takes it away, the words the page must show[, kind]).
 CASES = [
     ("no WebGL 2", """
         const getContext = HTMLCanvasElement.prototype.getContext;
@@ -22,15 +42,83 @@ CASES = [
     ("no float render targets", """
         const getExtension = WebGL2RenderingContext.prototype.getExtension;
         WebGL2RenderingContext.prototype.getExtension = function (name) {
-            return name === "EXT_color_buffer_float" ? null : getExtension.call(this, name);
-        };""", "lacks the extension EXT_color_buffer_float"),
+            return name.startsWith("EXT_color_buffer_") ? null : getExtension.call(this, name);
+        };""", "lacks the extension EXT_color_buffer_float or EXT_color_buffer_half_float"),
+    ("no Web Audio", """
+        delete window.AudioContext;
+        delete window.webkitAudioContext;""", "offers no Web Audio", SOUND),
+    ("the WebAssembly blocked", wasm_answer("() => Promise.reject(new TypeError('Failed to fetch'))"),
+     "could not be downloaded", LOADING),
+    ("the WebAssembly missing", wasm_answer("() => Promise.resolve(new Response('gone', {status: 404}))"),
+     "does not have the show's program (it answered 404", LOADING),
+    ("a web page for the WebAssembly", wasm_answer(
+        "() => Promise.resolve(new Response('<!doctype html><p>hi', {headers: {'Content-Type': 'text/html'}}))"),
+     "sent a web page where the show's program should be", LOADING),
+    ("the WebAssembly cut off", wasm_answer("""(realFetch, url) => realFetch(url).then((r) => r.arrayBuffer())
+        .then((bytes) => new Response(bytes.slice(0, bytes.byteLength / 2), {headers: {
+            'Content-Type': 'application/wasm', 'Content-Length': String(bytes.byteLength)}}))"""),
+     "was cut off", LOADING),
+    ("the JavaScript missing", """
+        const source = Object.getOwnPropertyDescriptor(HTMLScriptElement.prototype, "src");
+        Object.defineProperty(HTMLScriptElement.prototype, "src", {
+            get() { return source.get.call(this); },
+            set(url) { source.set.call(this, String(url).replace("velqorn-bbq.js", "missing.js")); },
+        });""", "could not be downloaded: the server does not have it", LOADING),
+    ("the WebGL context lost during the show", """
+        setInterval(() => {
+            if (window.velqornLost || !window.Module || !Module._webFramesPresented ||
+                document.body.dataset.show !== "running" || Module._webFramesPresented() < 3) return;
+            window.velqornLost = true;
+            document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context").loseContext();
+        }, 50);""", "The picture was lost", SHOW),
 ]
+
+MESSAGE = "document.getElementById('message').textContent"
+START_DISABLED = "return document.getElementById('start').disabled;"
+
+
+def check_page(browser, url, name, words, kind):
+    failures = []
+    browser.get(url + "index.html")
+    if kind == SHOW:
+        browser.wait_for("!document.getElementById('start').disabled", timeout=60)
+        browser.execute("""
+            document.getElementById('size').value = '640x360';
+            document.getElementById('fullscreen').checked = false;
+            document.getElementById('start').click();""")
+        browser.wait_for("document.body.dataset.show === 'ended'", timeout=60)
+    message = browser.wait_for(MESSAGE, timeout=60)
+    if words not in message:
+        failures.append(f"{name}: the page says {message!r}")
+    start_disabled = browser.execute(START_DISABLED)
+    if kind == SHOW:
+        if start_disabled:
+            failures.append(f"{name}: Start cannot be pressed again")
+        else:
+            drawn = browser.execute("return Module._webFramesPresented();")
+            browser.execute("document.getElementById('start').click();")
+            browser.wait_for(f"Module._webFramesPresented() > {drawn} + 3", timeout=60)
+    elif not start_disabled:
+        failures.append(f"{name}: Start can be pressed")
+    if kind == LOADING and browser.execute("return document.getElementById('retry').hidden;"):
+        failures.append(f"{name}: no Retry")
+    return failures
+
+
+def check_still(browser, url, name, words):
+    browser.get(url + "index.html?t=1&size=320x180")
+    state = browser.wait_for("document.documentElement.dataset.still", timeout=60)
+    message = browser.execute(f"return {MESSAGE};")
+    if state != "failed" or words not in message:
+        return [f"{name}: the still page is {state} and says {message!r}"]
+    return []
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--page", required=True, help="the built page's folder")
     add_engine_argument(parser)
+    parser.add_argument("--only", default="", help="run only the cases whose name holds this")
     args = parser.parse_args()
     missing = engine_missing(args.engine)
     if missing:
@@ -38,20 +126,13 @@ def main():
         return SKIPPED
     failures = []
     with PageServer(args.page) as server:
-        for name, removal, words in CASES:
+        for name, removal, words, *rest in (case for case in CASES if args.only in case[0]):
+            kind = rest[0] if rest else CAPABILITY
             with Browser(engine=args.engine) as browser:
                 browser.run_before_pages(removal)
-                browser.get(server.url + "index.html")
-                message = browser.wait_for("document.getElementById('message').textContent", timeout=30)
-                if words not in message:
-                    failures.append(f"{name}: the page says {message!r}")
-                if not browser.execute("return document.getElementById('start').disabled;"):
-                    failures.append(f"{name}: Start can be pressed")
-                browser.get(server.url + "index.html?t=1&size=320x180")
-                state = browser.wait_for("document.documentElement.dataset.still", timeout=30)
-                message = browser.execute("return document.getElementById('message').textContent;")
-                if state != "failed" or words not in message:
-                    failures.append(f"{name}: the still page is {state} and says {message!r}")
+                failures += check_page(browser, server.url, name, words, kind)
+                if kind in (CAPABILITY, LOADING):
+                    failures += check_still(browser, server.url, name, words)
     for failure in failures:
         print("FAIL: " + failure, file=sys.stderr)
     return 1 if failures else 0

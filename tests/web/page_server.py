@@ -1,21 +1,19 @@
-"""A static web server for a folder, on 127.0.0.1, in a thread of the test."""
+"""The page's static server (scripts/serve_page.py: gzipped copies to gzip clients) for a folder,
+on 127.0.0.1, in a thread of the test."""
 
-import functools
-import http.server
+import os
+import sys
 import threading
 
-
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, format, *args):
-        pass
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "scripts"))
+from serve_page import serve  # noqa: E402
 
 
 class PageServer:
     """Serves `folder` at http://127.0.0.1:<port>/ until close()."""
 
     def __init__(self, folder):
-        handler = functools.partial(_QuietHandler, directory=str(folder))
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.server = serve(folder, 0, quiet=True)
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()

@@ -71,7 +71,9 @@ class ChromiumDriver(_SeleniumDriver):
         self.selenium.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
 
     def console_errors(self):
-        return [entry["message"] for entry in self.selenium.get_log("browser") if entry["level"] == "SEVERE"]
+        # WebGL reports a call on an object of another context as a warning, and draws nothing.
+        return [entry["message"] for entry in self.selenium.get_log("browser")
+                if entry["level"] == "SEVERE" or (entry["level"] == "WARNING" and "WebGL" in entry["message"])]
 
 
 class WebKitDriver(_SeleniumDriver):

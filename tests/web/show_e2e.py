@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""The show in a browser engine (Chromium, Firefox or WebKit), from the release zip unpacked onto a static server: the page
-offers the dialog's choices, Start draws frames, Web Audio is handed the song's own samples (their
-digest equals the offline render's), Escape ends the show through its teardown, and the console
-shows no error."""
+"""The show in a browser engine (Chromium, Firefox or WebKit), from the release zip unpacked onto
+the page's static server (the program gzipped, as the zip carries it): the page offers the dialog's
+choices and carries the invitation's words, Start draws frames, Web Audio is handed the song's own
+samples (their digest equals the offline render's), Escape ends the show through its teardown and
+gives the page back as it was, Start plays it again (three showings, the same sound each time, each
+audio context closed), and the console shows no error."""
 
 import argparse
 import os
@@ -17,9 +19,15 @@ from page_server import PageServer  # noqa: E402
 from sound_digest import wav_digest  # noqa: E402
 from webdriver import ESCAPE_KEY, Browser, add_engine_argument, engine_missing  # noqa: E402
 
-RELEASE_FILES = {"index.html", "velqorn-bbq.js", "velqorn-bbq.wasm"}
+RELEASE_FILES = {"index.html", "index.html.gz", "page.js", "page.js.gz", "share.png", "velqorn-bbq.js",
+                 "velqorn-bbq.js.gz", "velqorn-bbq.wasm", "velqorn-bbq.wasm.gz"}
 SHOW_SIZE = "640x360"  # small enough for SwiftShader to draw briskly
 FRAMES_WANTED = 30
+LATER_FRAMES_WANTED = 5  # a showing after the first proves it draws; the first proved the pace
+SHOWINGS = 3
+# The page before Start: the dialog shown, Start ready, the stage hidden.
+PAGE_AT_REST = """return !document.getElementById('panel').hidden && !document.getElementById('start').disabled
+    && !document.getElementById('stage').classList.contains('showing');"""
 DIGEST_SECONDS = 5
 SAMPLE_RATE = 44100
 SKIPPED = 77
@@ -48,6 +56,40 @@ def frames_presented(browser):
     return browser.execute("return Module._webFramesPresented();")
 
 
+def watch(browser, digest, showing):
+    """One showing from Start to Escape; the page must be back as it was before Start."""
+    started = time.monotonic()
+    frames_before = frames_presented(browser)
+    browser.click("#start")
+    browser.wait_for("document.body.dataset.show === 'running' || document.body.dataset.show === 'failed'")
+    check(browser.execute("return document.body.dataset.show;") == "running",
+          f"showing {showing} did not start: " +
+          browser.execute("return document.getElementById('message').textContent;"))
+    browser.wait_for(f"Module._webFramesPresented() > {frames_before}", timeout=30, interval=0.02)
+    print(f"showing {showing}: first frame {time.monotonic() - started:.2f} s after Start")
+    wanted = FRAMES_WANTED if showing == 1 else LATER_FRAMES_WANTED
+    browser.wait_for(f"Module._webFramesPresented() >= {frames_before + wanted}", timeout=60)
+
+    sound = browser.wait_for("Module.velqornSound.frames >= Module.velqornSound.digestFrames"
+                             " && Module.velqornSound", timeout=60)
+    check(sound["digestFrames"] == DIGEST_SECONDS * SAMPLE_RATE, f"the page digests {sound['digestFrames']} frames")
+    check(sound["late"] == 0, f"showing {showing}: {sound['late']} chunks were handed over too late to be played")
+    check(sound["digest"] == digest,
+          f"showing {showing}: Web Audio was handed sound with digest {sound['digest']:08x}; the song's first "
+          f"{DIGEST_SECONDS} s have {digest:08x}")
+    check(browser.execute("return Module.velqornAudio.context.state;") == "running", "the audio context runs")
+
+    browser.press_key(ESCAPE_KEY)
+    browser.wait_for("document.body.dataset.show === 'ended'", timeout=10)
+    check(browser.execute("return Module.velqornAudio.context.state;") == "closed",
+          f"showing {showing}: the teardown does not close the audio context")
+    frames = frames_presented(browser)
+    time.sleep(0.5)
+    check(frames_presented(browser) == frames, f"showing {showing}: frames are still drawn after Escape")
+    check(browser.execute(PAGE_AT_REST), f"after showing {showing} the page is not back as it was before Start")
+    print(f"showing {showing}: {frames - frames_before} frames drawn; sound digest {digest:08x} as the offline render")
+
+
 def run(args, folder):
     unpack(args.zip, os.path.join(folder, "site"))
     digest = expected_digest(args.xm2wav, args.xm, folder)
@@ -60,38 +102,21 @@ def run(args, folder):
         check(browser.execute("return document.getElementById('visit').href;").startswith("https://"),
               "Visit Us links to the group's address")
 
+        served = browser.execute("return fetch('velqorn-bbq.wasm').then((r) => "
+                                 "[r.headers.get('Content-Type'), r.headers.get('Content-Encoding')]);")
+        check(served == ["application/wasm", "gzip"], f"the program is served as {served}, not gzipped WebAssembly")
+        check(browser.execute("return document.querySelector('.invitation').textContent;").strip(),
+              "the page carries no invitation words")
         browser.execute(f"""
             document.getElementById('size').value = '{SHOW_SIZE}';
             document.getElementById('fullscreen').checked = false;""")
-        started = time.monotonic()
-        browser.click("#start")
-        browser.wait_for("document.body.dataset.show === 'running' || document.body.dataset.show === 'failed'")
-        check(browser.execute("return document.body.dataset.show;") == "running",
-              "the show did not start: " + browser.execute("return document.getElementById('message').textContent;"))
-        browser.wait_for("Module._webFramesPresented() > 0", timeout=30, interval=0.02)
-        print(f"first frame {time.monotonic() - started:.2f} s after Start")
-        browser.wait_for(f"Module._webFramesPresented() >= {FRAMES_WANTED}", timeout=60)
+        for showing in range(1, SHOWINGS + 1):
+            watch(browser, digest, showing)
 
-        sound = browser.wait_for("Module.velqornSound.frames >= Module.velqornSound.digestFrames"
-                                 " && Module.velqornSound", timeout=60)
-        check(sound["digestFrames"] == DIGEST_SECONDS * SAMPLE_RATE, f"the page digests {sound['digestFrames']} frames")
-        check(sound["late"] == 0, f"{sound['late']} chunks were handed over too late to be played")
-        check(sound["digest"] == digest,
-              f"Web Audio was handed sound with digest {sound['digest']:08x}; the song's first "
-              f"{DIGEST_SECONDS} s have {digest:08x}")
-        check(browser.execute("return Module.velqornAudio.context.state;") == "running", "the audio context runs")
-
-        browser.press_key(ESCAPE_KEY)
-        browser.wait_for("document.body.dataset.show === 'ended'", timeout=10)
-        check(browser.execute("return Module.velqornAudio.context.state;") == "closed",
-              "the teardown closes the audio context")
-        frames = frames_presented(browser)
-        time.sleep(0.5)
-        check(frames_presented(browser) == frames, "frames are still drawn after Escape")
-        print(f"{frames} frames drawn; sound digest {digest:08x} as the offline render")
-
+        # The errors include WebGL's warnings of a call on an object of another context (a showing
+        # drawing with the last one's programs or buffers), where the engine reports them.
         errors = browser.console_errors()
-        check(not errors, "the console shows errors:\n" + "\n".join(errors))
+        check(not errors, "the console shows errors:\n" + "\n".join(errors[:10]))
 
 
 def main():

@@ -1,7 +1,7 @@
 #include "platform/web/page_options.h"
 
 #include "base/array.h"
-#include "platform/web/web_gl_device.h"
+#include "platform/web/gl/float_targets.h"
 #include "ui/dialog_layout.h"
 #include "ui/option_lists.h"
 
@@ -39,9 +39,10 @@ std::string pageOfferJson() {
                ",\"value\":" + std::to_string(aspectValue(ratio.numerator, ratio.denominator)) + "}";
     });
     const std::string samples = jsonList(kSampleTexts, [](const char* text) { return quoted(text); });
-    const std::string extensions = jsonList(kRequiredWebGLExtensions, [](const char* name) { return quoted(name); });
+    const std::string extensions =
+        jsonList(webgl::kFloatTargetExtensions, [](const char* name) { return quoted(name); });
     return "{\"sizes\":" + sizes + ",\"aspects\":" + aspects + ",\"samples\":" + samples +
-           ",\"extensions\":" + extensions + ",\"address\":" + quoted(kGroupWebAddress) + "}";
+           ",\"floatTargets\":" + extensions + ",\"address\":" + quoted(kGroupWebAddress) + "}";
 }
 
 int nearestAspectIndex(int width, int height) {

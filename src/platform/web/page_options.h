@@ -14,7 +14,8 @@ inline constexpr PageSize kPageSizes[] = {
 };
 
 // The offer as JSON: {"sizes":[{"text","width","height"}], "aspects":[{"text","value"}],
-// "samples":[text], "extensions":[the WebGL extensions the show needs], "address":text}; aspect
+// "samples":[text], "floatTargets":[WebGL extensions, any one of which the show needs],
+// "address":text}; aspect
 // values are the dialog's 16.16 numbers.
 std::string pageOfferJson();
 

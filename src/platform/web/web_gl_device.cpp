@@ -1,5 +1,7 @@
 #include "platform/web/web_gl_device.h"
 
+#include "platform/web/gl/context_state.h"
+#include "platform/web/gl/float_targets.h"
 #include "platform/web/gl/web_gl_proc_address.h"
 
 #include "render/gl.h"
@@ -49,9 +51,7 @@ bool WebGLDevice::init(int width, int height, bool /*fullscreen*/, float aspectA
     context_ = emscripten_webgl_create_context(kCanvasSelector, &attributes);
     if (context_ <= 0) return false;
     if (emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) return false;
-    for (const char* extension : kRequiredWebGLExtensions) {
-        if (!emscripten_webgl_enable_extension(context_, extension)) return false;
-    }
+    if (!webgl::enableFloatTarget(context_)) return false;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &onKeyDown);
 
     clientWidth = width;
@@ -77,6 +77,7 @@ void WebGLDevice::shutdown() {
     emscripten_webgl_make_context_current(0);
     emscripten_webgl_destroy_context(context_);
     context_ = 0;
+    webgl::forgetContextState();
 }
 
 void WebGLDevice::present() {

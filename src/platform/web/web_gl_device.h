@@ -43,6 +43,3 @@ private:
 
 // The CSS selector of the canvas the show draws into.
 inline constexpr const char* kCanvasSelector = "#canvas";
-
-// The WebGL extensions the show cannot draw without: rendering into the water's float texture.
-inline constexpr const char* kRequiredWebGLExtensions[] = {"EXT_color_buffer_float"};

@@ -2,8 +2,11 @@
 
 #include "app/main_loop.h"
 #include "app/run_program.h"
+#include "app/show_setup.h"
 #include "app/show_state.h"
 #include "music/module_player.h"
+#include "platform/web/drawing_limits.h"
+#include "platform/web/gl/webgl_headers.h"
 #include "platform/web/web_audio_stream.h"
 #include "platform/web/web_gl_device.h"
 #include "platform/web/web_platform.h"
@@ -12,6 +15,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdint>
 #include <iterator>
 #include <memory>
 
@@ -28,8 +32,10 @@ namespace {
 constexpr double kPumpTimerMs = 50.0;
 
 struct LiveShow {
-    explicit LiveShow(const DisplaySettings& settings) : platform(settings) {}
+    LiveShow(const DisplaySettings& settings, int maxSide) : platform(settings), settings(settings), maxSide(maxSide) {}
     WebPlatform platform;
+    DisplaySettings settings;
+    int maxSide;  // the GPU's largest drawing buffer side
     ShowState show;
     WebGLDevice* device = nullptr;
     long pumpTimer = 0;
@@ -37,7 +43,12 @@ struct LiveShow {
 
 // The page's one show: null before Start and after the end.
 std::unique_ptr<LiveShow> gShow;
+// Frames presented on this page: by the showings that ended, and with the running one.
+unsigned gFramesOfEndedShowings = 0;
 unsigned gFramesPresented = 0;
+// Which showing an animation frame loop belongs to: a loop left over from an ended show stops at
+// its next frame instead of drawing the next show twice.
+std::uintptr_t gShowing = 0;
 
 void pumpMusic(LiveShow& live) {
     pumpAudio(*live.show.music.player);
@@ -51,21 +62,22 @@ void onPumpTimer(void*) {
 void endShow() {
     LiveShow& live = *gShow;
     if (live.pumpTimer != 0) emscripten_clear_interval(live.pumpTimer);
-    gFramesPresented = live.device->framesPresented();
+    gFramesOfEndedShowings += live.device->framesPresented();
+    gFramesPresented = gFramesOfEndedShowings;
     tearDownShow(live.platform, live.device, live.show);
     gShow.reset();
     webPageShowEnded();
 }
 
-EM_BOOL onAnimationFrame(double /*now*/, void*) {
-    if (!gShow) return EM_FALSE;  // ended between frames
+EM_BOOL onAnimationFrame(double /*now*/, void* showing) {
+    if (!gShow || reinterpret_cast<std::uintptr_t>(showing) != gShowing) return EM_FALSE;  // ended between frames
     LiveShow& live = *gShow;
     if (live.device->quitRequested) {
         endShow();
         return EM_FALSE;
     }
     runLiveFrame(*live.device, live.show);
-    gFramesPresented = live.device->framesPresented();
+    gFramesPresented = gFramesOfEndedShowings + live.device->framesPresented();
     // After the frame: the music's clock starts once the first frame, the slowest, is drawn.
     pumpMusic(live);
     if (live.pumpTimer == 0) live.pumpTimer = emscripten_set_interval(&onPumpTimer, kPumpTimerMs, nullptr);
@@ -86,15 +98,29 @@ DisplaySettings settingsFromPage(int width, int height, int fullscreen, int show
     return settings;
 }
 
+// Frees a render target's framebuffer, its colour texture and the depth buffer attached to it.
+void deleteRenderTarget(GLuint framebuffer, GLuint colourTexture) {
+    GLint depthBuffer = 0;
+    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    emscripten_glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                                     GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &depthBuffer);
+    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const GLuint names[] = {static_cast<GLuint>(depthBuffer)};
+    emscripten_glDeleteRenderbuffers(1, names);
+    emscripten_glDeleteFramebuffers(1, &framebuffer);
+    emscripten_glDeleteTextures(1, &colourTexture);
+}
+
 }  // namespace
 
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int webStartShow(int width, int height, int fullscreen, int showText, int aspectIndex,
-                                      int samplesIndex) {
+                                      int samplesIndex, int maxSide) {
     if (gShow) return kShowRunning;
-    auto live =
-        std::make_unique<LiveShow>(settingsFromPage(width, height, fullscreen, showText, aspectIndex, samplesIndex));
+    DisplaySettings chosen = settingsFromPage(width, height, fullscreen, showText, aspectIndex, samplesIndex);
+    keepWithinDrawingLimits(chosen, maxSide);
+    auto live = std::make_unique<LiveShow>(chosen, maxSide);
     DisplaySettings settings;
     live->platform.runConfigDialog(settings);
     int exitCode = kExitNormal;
@@ -103,7 +129,7 @@ EMSCRIPTEN_KEEPALIVE int webStartShow(int width, int height, int fullscreen, int
     if (device == nullptr) return exitCode == kExitAudioFailed ? kShowAudioFailed : kShowDeviceFailed;
     live->device = static_cast<WebGLDevice*>(device);
     gShow = std::move(live);
-    emscripten_request_animation_frame_loop(&onAnimationFrame, nullptr);
+    emscripten_request_animation_frame_loop(&onAnimationFrame, reinterpret_cast<void*>(++gShowing));
     return kShowRunning;
 }
 
@@ -112,7 +138,26 @@ EMSCRIPTEN_KEEPALIVE void webEndShow() {
 }
 
 EMSCRIPTEN_KEEPALIVE void webResizeShow(int width, int height) {
-    if (gShow) gShow->device->resize(width, height);
+    if (!gShow) return;
+    DisplaySettings resized = gShow->settings;
+    resized.width = width;
+    resized.height = height;
+    keepWithinDrawingLimits(resized, gShow->maxSide);
+    gShow->device->resize(resized.width, resized.height);
+}
+
+EMSCRIPTEN_KEEPALIVE void webRedrawShowAt(int width, int height) {
+    if (!gShow) return;
+    LiveShow& live = *gShow;
+    DisplaySettings smaller = live.settings;
+    smaller.width = width;
+    smaller.height = height;
+    keepWithinDrawingLimits(smaller, live.maxSide);
+    live.device->resize(smaller.width, smaller.height);
+    const auto& old = live.show.objects.glass.target;
+    deleteRenderTarget(old.framebuffer, old.colourTexture);
+    const RenderSize target = renderSizeFor(smaller);
+    resizeSceneTarget(live.show, target.width, target.height);
 }
 
 EMSCRIPTEN_KEEPALIVE unsigned webFramesPresented() { return gFramesPresented; }

@@ -1,6 +1,7 @@
 #pragma once
 // The live show in a browser: started by the page's Start, one frame per animation frame, the
-// music pumped after each frame and by a timer, ended by Escape or the page going away.
+// music pumped after each frame and by a timer, ended by Escape, the page's close
+// button, a lost context or the page going away; Start plays it again.
 
 // What webStartShow tells the page.
 inline constexpr int kShowRunning = 0;
@@ -10,12 +11,16 @@ inline constexpr int kShowAudioFailed = 2;   // no Web Audio
 // The page's calls (exported to JavaScript).
 extern "C" {
 // Starts the show with the page's choices; `aspectIndex` and `samplesIndex` index the dialog's
-// lists.
-int webStartShow(int width, int height, int fullscreen, int showText, int aspectIndex, int samplesIndex);
-// Ends the show through the normal teardown (the page is being left); nothing when none runs.
+// lists; the drawing buffers are kept within `maxSide`, the GPU's largest (drawing_limits.h).
+int webStartShow(int width, int height, int fullscreen, int showText, int aspectIndex, int samplesIndex, int maxSide);
+// Ends the show through the normal teardown (Escape, the page's close button, a lost context, the
+// page being left); nothing when none runs. The page can start the next showing afterwards.
 void webEndShow();
 // The canvas box of a show fitted to the window changed size.
 void webResizeShow(int width, int height);
-// Frames presented so far by the running show, or by the last one.
+// The frame-rate guard's step down: the canvas and the scene's render target (the Samples scale
+// times it) redrawn at width x height, within the GPU's limits; the rest of the show goes on.
+void webRedrawShowAt(int width, int height);
+// Frames presented so far on this page, by every showing.
 unsigned webFramesPresented();
 }

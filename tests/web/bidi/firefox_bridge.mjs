@@ -19,7 +19,9 @@ const page = await browser.newPage();
 page.setDefaultTimeout(180000);
 let errors = [];
 page.on("console", (message) => {
-    if (message.type() === "error") errors.push(message.text());
+    // WebGL reports a call on an object of another context as a warning, and draws nothing.
+    if (message.type() === "error" || (message.type().startsWith("warn") && message.text().includes("WebGL")))
+        errors.push(message.text());
 });
 page.on("pageerror", (error) => errors.push(`Uncaught ${error.message ?? error}`));
 

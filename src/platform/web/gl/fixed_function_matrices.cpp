@@ -1,6 +1,7 @@
 // glMatrixMode and the calls that change the current matrix, on CPU-side stacks.
 #include "platform/web/gl/fixed_function_matrices.h"
 
+#include "platform/web/gl/context_state.h"
 #include "platform/web/gl/gl_errors.h"
 
 namespace webgl {
@@ -17,6 +18,12 @@ MatrixStack* currentStack = &modelViewStack;
 void multiplyCurrent(const Matrix4& matrix) { currentStack->multiplyBy(matrix); }
 
 }  // namespace
+
+void forgetMatrices() {
+    modelViewStack = MatrixStack{kModelViewDepth};
+    projectionStack = MatrixStack{kProjectionDepth};
+    currentStack = &modelViewStack;
+}
 
 const Matrix4& currentModelView() { return modelViewStack.top(); }
 const Matrix4& currentProjection() { return projectionStack.top(); }

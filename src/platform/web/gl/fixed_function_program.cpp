@@ -1,5 +1,9 @@
 #include "platform/web/gl/fixed_function_program.h"
 
+#include "platform/web/gl/context_state.h"
+
+#include <optional>
+
 namespace webgl {
 namespace {
 
@@ -32,6 +36,8 @@ void main() {
 }
 )";
 
+std::optional<FixedFunctionProgram> program;  // built on first use in each context
+
 FixedFunctionProgram build() {
     FixedFunctionProgram p;
     p.name = emscripten_glCreateProgram();
@@ -58,8 +64,10 @@ FixedFunctionProgram build() {
 }  // namespace
 
 FixedFunctionProgram& fixedFunctionProgram() {
-    static FixedFunctionProgram program = build();
-    return program;
+    if (!program) program = build();
+    return *program;
 }
+
+void forgetFixedFunctionProgram() { program.reset(); }
 
 }  // namespace webgl

@@ -1,7 +1,9 @@
 #include "platform/web/gl/fixed_function_state.h"
 
+#include "platform/web/gl/context_state.h"
 #include "platform/web/gl/fixed_function_matrices.h"
 #include "platform/web/gl/fixed_function_program.h"
+#include "platform/web/gl/float_targets.h"
 #include "platform/web/gl/shader_objects.h"
 #include "platform/web/gl/texture_units.h"
 #include "platform/web/gl/textures.h"
@@ -15,14 +17,17 @@
 namespace webgl {
 namespace {
 
-bool alphaTestEnabled = false;
-GLenum alphaFunction = GL_ALWAYS;
-GLfloat alphaReference = 0.0f;
+struct AlphaTest {
+    bool enabled = false;
+    GLenum function = GL_ALWAYS;
+    GLfloat reference = 0.0f;
+};
+AlphaTest alphaTest;
 
 // GL 1.1 capabilities WebGL does not have; they live here and reach the shaders as uniforms.
 bool setFixedFunctionCapability(GLenum cap, bool enabled) {
     switch (cap) {
-        case GL_ALPHA_TEST: alphaTestEnabled = enabled; return true;
+        case GL_ALPHA_TEST: alphaTest.enabled = enabled; return true;
         case GL_TEXTURE_2D: activeTextureUnit().texture2DEnabled = enabled; return true;
         case GL_TEXTURE_CUBE_MAP: activeTextureUnit().cubeMapEnabled = enabled; return true;
         default: return false;
@@ -65,7 +70,8 @@ void uploadFloat(GLint location, float& uploaded, float value) {
     emscripten_glUniform1f(location, value);
 }
 
-// The four ARB/EXT extensions the show asks for are WebGL 2 itself, except float render targets.
+// The four ARB/EXT extensions the show asks for are WebGL 2 itself, except float render targets
+// (float_targets.h).
 const char* extensionList() {
     static std::string list;
     static EMSCRIPTEN_WEBGL_CONTEXT_HANDLE listedFor = 0;
@@ -73,12 +79,14 @@ const char* extensionList() {
     if (context != listedFor) {
         listedFor = context;
         list = "GL_ARB_multitexture GL_ARB_shader_objects GL_EXT_framebuffer_object";
-        if (emscripten_webgl_enable_extension(context, "EXT_color_buffer_float")) list += " GL_ARB_texture_float";
+        if (enableFloatTarget(context)) list += " GL_ARB_texture_float";
     }
     return list.c_str();
 }
 
 }  // namespace
+
+void forgetFixedFunctionState() { alphaTest = {}; }
 
 void applyDrawState() {
     bindProgramForDraw();
@@ -92,8 +100,8 @@ void applyDrawState() {
         uploadMatrix(u.modelViewProjection, uploaded.modelViewProjection, multiply(projection, modelView).m);
     }
     if (u.normalMatrix >= 0) uploadMatrix(u.normalMatrix, uploaded.normalMatrix, normalMatrix(modelView).m);
-    uploadInt(u.alphaFunc, uploaded.alphaFunc, alphaTestEnabled ? GLint(alphaFunction) : 0);
-    uploadFloat(u.alphaRef, uploaded.alphaRef, alphaReference);
+    uploadInt(u.alphaFunc, uploaded.alphaFunc, alphaTest.enabled ? GLint(alphaTest.function) : 0);
+    uploadFloat(u.alphaRef, uploaded.alphaRef, alphaTest.reference);
     if (fixedFunctionIsCurrent()) {
         FixedFunctionProgram& program = fixedFunctionProgram();
         for (int unit = 0; unit < kTextureUnits; ++unit) {
@@ -118,9 +126,9 @@ void glDisable(GLenum cap) {
 }
 
 void glAlphaFunc(GLenum func, GLclampf ref) {
-    alphaFunction = func;
+    alphaTest.function = func;
     // OpenGL clamps the reference to [0, 1].
-    alphaReference = ref < 0.0f ? 0.0f : (ref > 1.0f ? 1.0f : ref);
+    alphaTest.reference = ref < 0.0f ? 0.0f : (ref > 1.0f ? 1.0f : ref);
 }
 
 void glBlendFunc(GLenum sfactor, GLenum dfactor) { emscripten_glBlendFunc(sfactor, dfactor); }

@@ -1,11 +1,15 @@
 #include "platform/web/gl/gl_errors.h"
 
+#include "platform/web/gl/context_state.h"
+
 namespace webgl {
 namespace {
 
 GLenum pendingError = GL_NO_ERROR;
 
 }  // namespace
+
+void forgetErrors() { pendingError = GL_NO_ERROR; }
 
 void recordError(GLenum error) {
     if (pendingError == GL_NO_ERROR) pendingError = error;

@@ -1,5 +1,6 @@
 #include "platform/web/gl/immediate_mode.h"
 
+#include "platform/web/gl/context_state.h"
 #include "platform/web/gl/gl_errors.h"
 #include "platform/web/gl/vertex_draw.h"
 
@@ -48,6 +49,19 @@ std::vector<Vertex> primitiveVertices;
 std::map<GLuint, DisplayList> displayLists;
 GLuint nextListName = 1;
 ListCompilation compilation;
+
+}  // namespace
+
+void forgetImmediateMode() {
+    current = {};
+    primitive = kNoPrimitive;
+    primitiveVertices.clear();
+    displayLists.clear();
+    nextListName = 1;
+    compilation = {};
+}
+
+namespace {
 
 void noteAttributeSet(unsigned bit) {
     if (compilation.list != 0) compilation.result.attributesSet |= bit;

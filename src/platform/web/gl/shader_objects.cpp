@@ -1,5 +1,6 @@
 #include "platform/web/gl/shader_objects.h"
 
+#include "platform/web/gl/context_state.h"
 #include "platform/web/gl/fixed_function_program.h"
 #include "platform/web/gl/gl_errors.h"
 
@@ -43,6 +44,13 @@ GLuint newHandle(const Object& object) {
 ShaderStage stageOf(GLenum type) { return type == GL_VERTEX_SHADER ? ShaderStage::Vertex : ShaderStage::Fragment; }
 
 }  // namespace
+
+void forgetShaderObjects() {
+    objects.clear();
+    linked.clear();
+    currentHandle = 0;
+    webglProgramSet = false;
+}
 
 DrawUniforms& currentDrawUniforms() {
     if (currentHandle == 0) return fixedFunctionProgram().uniforms;

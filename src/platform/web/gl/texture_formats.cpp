@@ -2,7 +2,8 @@
 
 // GL 1.0's component counts name the unsized formats; WebGL 2 keeps LUMINANCE, ALPHA and their
 // mix as unsized formats that read back as OpenGL's do. The float luminance the water uses is not
-// renderable in WebGL 2: it becomes R16F, which EXT_color_buffer_float makes a render target and
+// renderable in WebGL 2: it becomes R16F, which EXT_color_buffer_float or
+// EXT_color_buffer_half_float makes a render target and
 // every WebGL 2 filters linearly (R32F needs OES_texture_float_linear, which many phones lack).
 // Its green and blue read 0 where OpenGL's luminance repeats red; the water reads red only.
 webgl::TextureUpload webgl::textureUpload(GLint internalFormat, GLenum format) {

@@ -1,5 +1,6 @@
 #include "platform/web/gl/texture_units.h"
 
+#include "platform/web/gl/context_state.h"
 #include "platform/web/gl/gl_errors.h"
 
 #include <array>
@@ -16,6 +17,11 @@ bool isCubeMapTarget(GLenum target) {
 }
 
 }  // namespace
+
+void forgetTextureUnits() {
+    units = {};
+    activeUnit = 0;
+}
 
 TextureUnit& textureUnit(int unit) { return units[unit]; }
 TextureUnit& activeTextureUnit() { return units[activeUnit]; }

@@ -1,6 +1,7 @@
 // Texture objects: OpenGL 1.1's formats and parameters in the form WebGL 2 takes them.
 #include "platform/web/gl/textures.h"
 
+#include "platform/web/gl/context_state.h"
 #include "platform/web/gl/texture_formats.h"
 #include "platform/web/gl/texture_units.h"
 #include "render/gl.h"  // the extension constants the core uses
@@ -15,6 +16,11 @@ std::set<GLuint> generatingMipmaps;
 std::map<GLuint, GLint> baseFormats;
 
 }  // namespace
+
+void webgl::forgetTextures() {
+    generatingMipmaps.clear();
+    baseFormats.clear();
+}
 
 GLint webgl::textureBaseFormat(GLuint texture) {
     const auto found = baseFormats.find(texture);

@@ -1,5 +1,6 @@
 #include "platform/web/gl/vertex_draw.h"
 
+#include "platform/web/gl/context_state.h"
 #include "platform/web/gl/fixed_function_state.h"
 
 #include <cstddef>
@@ -26,6 +27,7 @@ constexpr Attribute kAttributes[] = {
 // rather than a bind and five attribute pointers.
 std::map<GLuint, GLuint> arrayOfBuffer;
 GLuint boundArray = 0;
+GLuint streamingBuffer = 0;  // the buffer glBegin/glEnd and client arrays stream through
 
 GLuint createArrayFor(GLuint buffer) {
     GLuint array = 0;
@@ -53,12 +55,17 @@ void bindArrayFor(GLuint buffer) {
 }
 
 GLuint streamBuffer() {
-    static GLuint buffer = 0;
-    if (buffer == 0) emscripten_glGenBuffers(1, &buffer);
-    return buffer;
+    if (streamingBuffer == 0) emscripten_glGenBuffers(1, &streamingBuffer);
+    return streamingBuffer;
 }
 
 }  // namespace
+
+void forgetVertexArrays() {
+    arrayOfBuffer.clear();
+    boundArray = 0;
+    streamingBuffer = 0;
+}
 
 void drawVertices(GLenum mode, const std::vector<Vertex>& vertices) {
     if (vertices.empty()) return;

@@ -1,0 +1,420 @@
+"use strict";
+// The page around the show: loads the program with progress and plain words for every way loading
+// can fail, offers the dialog's choices, starts the show and takes the page back when it ends (so
+// Start plays it again), and draws stills for the tests (?t=...).
+(function () {
+  const $ = (id) => document.getElementById(id);
+  const query = new URLSearchParams(location.search);
+  const stillMode = query.has("t");
+  // Denser screens are drawn at this density: sharper is hardly seen, and costs the square.
+  const MAX_DENSITY = 2;
+  // How long a tap shows the close button; a test on a slow machine may keep it for longer.
+  const CONTROLS_SHOWN_MS = window.velqornControlsShownMs || 4000;
+  const PROGRAM_JS = "velqorn-bbq.js";
+  const AGAIN = " Press Start to watch it again.";
+
+  let offered = null;
+  let webgl = null;  // what probeWebGL found
+  let running = false;
+  let wentFullscreen = false;
+  let endWords = "";
+  let aspectChosen = false;
+  let controlsTimer = 0;
+  let drawScale = 1;  // the frame-rate guard's: a fit show's drawing buffer is its box times this
+
+  function say(text) { $("message").textContent = text; }
+
+  // ---- Loading ----------------------------------------------------------------------------------
+
+  function showProgress(loaded, total) {
+    const megabytes = (loaded / 1048576).toFixed(1) + " MB";
+    if (total > 0) $("progress").value = Math.min(1, loaded / total);
+    $("loadingText").textContent = "Loading the show… " +
+      (total > 0 ? Math.min(100, Math.round(100 * loaded / total)) + "%" : megabytes);
+  }
+
+  class LoadFailure extends Error {}
+
+  // Compiles the program's WebAssembly while it streams in. Whatever type the server labels it with,
+  // the bytes are compiled as WebAssembly; what fails is told in a visitor's words.
+  function compileProgram(answer) {
+    let loaded = 0;
+    let total = 0;
+    let type = "";
+    return answer.then((response) => {
+      if (!response.ok) {
+        throw new LoadFailure(`The server does not have the show's program (it answered ${response.status}` +
+                              `${response.statusText ? " " + response.statusText : ""}).`);
+      }
+      type = (response.headers.get("Content-Type") || "").split(";")[0].trim();
+      if (!response.headers.get("Content-Encoding")) total = Number(response.headers.get("Content-Length")) || 0;
+      const counted = response.body.pipeThrough(new TransformStream({
+        transform(chunk, out) { loaded += chunk.byteLength; showProgress(loaded, total); out.enqueue(chunk); },
+      }));
+      return WebAssembly.compileStreaming(new Response(counted, { headers: { "Content-Type": "application/wasm" } }));
+    }, () => {
+      throw new LoadFailure("The show's program could not be downloaded: the connection failed, or something " +
+                            "(an extension, a firewall) blocked it.");
+    }).catch((error) => {
+      if (error instanceof LoadFailure) throw error;
+      if (type === "text/html") {
+        throw new LoadFailure("The server sent a web page where the show's program should be: the program " +
+                              "file is missing or misplaced there.");
+      }
+      if ((total > 0 && loaded < total) || !(error instanceof WebAssembly.CompileError)) {
+        throw new LoadFailure("The download of the show's program was cut off before it was complete.");
+      }
+      throw new LoadFailure("The show's program arrived damaged, so it cannot run.");
+    });
+  }
+
+  function loadFailed(text) {
+    $("loading").hidden = true;
+    if (stillMode) { stillFailed(text); return; }
+    say(text + " Check the connection and press Retry.");
+    $("retry").hidden = false;
+  }
+
+  function loadProgram(module) {
+    const compiled = compileProgram(window.velqornWasm);
+    compiled.catch((failure) => loadFailed(failure.message));
+    module.instantiateWasm = (imports, receiveInstance) => {
+      compiled.then((program) => WebAssembly.instantiate(program, imports))
+              .then((instance) => receiveInstance(instance),
+                    (error) => { if (!(error instanceof LoadFailure)) loadFailed("The show's program could not start."); });
+      return {};
+    };
+    // A cut-off or mislabelled script shows up as an error in it, not as a failed load.
+    addEventListener("error", (event) => {
+      if (!offered && (event.filename || "").endsWith(PROGRAM_JS)) loadFailed("The show's program arrived damaged, so it cannot run.");
+    });
+    const script = document.createElement("script");
+    script.src = PROGRAM_JS;
+    script.onerror = () => loadFailed("The show's program could not be downloaded: the server does not have it, " +
+                                      "or the connection failed.");
+    document.body.appendChild(script);
+  }
+
+  $("retry").addEventListener("click", () => location.reload());
+
+  // ---- What this browser can do -----------------------------------------------------------------
+
+  // This browser's WebGL 2 as the show needs it: null without WebGL 2, else whether it can render
+  // into the water's float texture and the largest side a drawing buffer may have.
+  function probeWebGL(floatTargets) {
+    const gl = document.createElement("canvas").getContext("webgl2");
+    if (!gl) return null;
+    const found = {
+      floatTarget: floatTargets.some((name) => gl.getExtension(name)),
+      maxSide: Math.min(gl.getParameter(gl.MAX_TEXTURE_SIZE), gl.getParameter(gl.MAX_RENDERBUFFER_SIZE),
+                        ...gl.getParameter(gl.MAX_VIEWPORT_DIMS)),
+    };
+    const loser = gl.getExtension("WEBGL_lose_context");
+    if (loser) loser.loseContext();
+    return found;
+  }
+
+  function webGLProblem(floatTargets) {
+    webgl = probeWebGL(floatTargets);
+    if (!webgl) return "This browser cannot show the show: it offers no WebGL 2 (or it is switched off). A recent Firefox, Chrome, Edge or Safari can.";
+    if (!webgl.floatTarget) {
+      return "This browser's WebGL 2 lacks the extension " + floatTargets.join(" or ") +
+             ", which the show needs to draw its water. Another browser or device may have it.";
+    }
+    return "";
+  }
+
+  function audioProblem() {
+    if (window.AudioContext || window.webkitAudioContext) return "";
+    return "This browser offers no Web Audio: the show cannot play its music. A recent Firefox, Chrome, Edge or Safari can.";
+  }
+
+  const canFullscreen = () => Boolean(document.fullscreenEnabled && $("stage").requestFullscreen);
+
+  // ---- The dialog's choices and the picture's box -----------------------------------------------
+
+  // The largest box of the given shape inside width x height.
+  function fitBox(shape, width, height) {
+    return width / height > shape ? { width: height * shape, height: height } : { width: width, height: width / shape };
+  }
+
+  function fillSelect(select, entries) {
+    for (const entry of entries) select.add(new Option(entry.text, entry.value));
+  }
+
+  function chosen() {
+    const aspectIndex = $("aspect").selectedIndex;
+    return {
+      size: $("size").value,
+      aspectIndex: aspectIndex,
+      shape: offered.aspects[aspectIndex].value / 65536,
+      samplesIndex: $("samples").selectedIndex,
+      fullscreen: $("fullscreen").checked,
+      showText: $("showText").checked,
+    };
+  }
+
+  // Until the visitor picks one, the aspect follows the window's shape.
+  function followWindowShape() {
+    if (!aspectChosen) $("aspect").selectedIndex = Module._webNearestAspect(innerWidth, innerHeight);
+  }
+
+  // The canvas box for the choices, and the drawing buffer: the chosen size, or the box's own
+  // pixels at a density of at most MAX_DENSITY (the program keeps it within the GPU's limits).
+  function layout(choice) {
+    const area = document.fullscreenElement ? { width: screen.width, height: screen.height }
+                                            : { width: innerWidth, height: innerHeight };
+    const box = fitBox(choice.shape, area.width, area.height);
+    const canvas = $("canvas");
+    canvas.style.width = Math.floor(box.width) + "px";
+    canvas.style.height = Math.floor(box.height) + "px";
+    if (choice.size !== "fit") {
+      const [width, height] = choice.size.split("x").map(Number);
+      return { width: width, height: height };
+    }
+    const density = Math.min(devicePixelRatio, MAX_DENSITY) * drawScale;
+    return { width: Math.max(1, Math.round(box.width * density)),
+             height: Math.max(1, Math.round(box.height * density)) };
+  }
+
+  // ---- The showing ------------------------------------------------------------------------------
+
+  // Each showing draws on a new canvas: a canvas keeps its WebGL context for good, and a lost one
+  // stays lost.
+  function freshCanvas() {
+    const old = $("canvas");
+    const canvas = old.cloneNode(false);
+    old.replaceWith(canvas);
+    canvas.addEventListener("webglcontextlost", onContextLost);
+    Module.canvas = canvas;
+  }
+
+  function onContextLost() {
+    if (!running) return;
+    endWords = "The picture was lost: the browser took the graphics card back from the show." + AGAIN;
+    Module._webEndShow();
+  }
+
+  function start() {
+    const problem = webGLProblem(offered.floatTargets) || audioProblem();
+    if (problem) { say(problem); return; }
+    say("");
+    endWords = "";
+    const choice = chosen();
+    drawScale = 1;
+    freshCanvas();
+    if (choice.fullscreen && canFullscreen()) {
+      $("stage").requestFullscreen().then(() => { wentFullscreen = true; }, () => {});
+    }
+    $("panel").hidden = true;
+    $("stage").classList.add("showing");
+    const size = layout(choice);
+    const result = Module._webStartShow(size.width, size.height, choice.fullscreen ? 1 : 0, choice.showText ? 1 : 0,
+                                        choice.aspectIndex, choice.samplesIndex, webgl.maxSide);
+    if (result === 0) {
+      running = true;
+      document.body.dataset.show = "running";
+      if (choice.size === "fit") watchPace();
+      return;
+    }
+    leaveStage();
+    $("start").disabled = true;
+    if (!$("message").textContent) {
+      say(result === 2 ? "This browser offers no Web Audio: the show cannot play its music."
+                       : "The show could not start WebGL 2 on this page.");
+    }
+    document.body.dataset.show = "failed";
+  }
+
+  function leaveStage() {
+    wentFullscreen = false;
+    clearInterval(pace.timer);
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    hideControls();
+    $("stage").classList.remove("showing");
+    $("panel").hidden = false;
+  }
+
+  function relayout() {
+    if (!running) { if (offered && !stillMode) followWindowShape(); return; }
+    const choice = chosen();
+    const size = layout(choice);
+    if (choice.size === "fit") Module._webResizeShow(size.width, size.height);
+  }
+
+  // ---- The frame-rate guard ---------------------------------------------------------------------
+
+  // A show fitted to the window that runs well under 24 frames a second in its first seconds is
+  // drawn smaller, a step at a time, never below 640x360's pixels and never back up; a size chosen
+  // from the list is kept as chosen.
+  const PACE = { slowFps: 20, measureMs: 3000, watchMs: 20000, step: 0.8, floorPixels: 640 * 360, pollMs: 250 };
+  const pace = { timer: 0 };
+
+  function watchPace() {
+    Object.assign(pace, { firstFrames: Module._webFramesPresented(), startedAt: 0, since: 0, frames: 0 });
+    pace.timer = setInterval(checkPace, PACE.pollMs);
+  }
+
+  function checkPace() {
+    const now = performance.now();
+    const frames = Module._webFramesPresented();
+    if (!pace.startedAt) {  // from the first frame on: the first is the slowest
+      if (frames > pace.firstFrames) Object.assign(pace, { startedAt: now, since: now, frames: frames });
+      return;
+    }
+    if (now - pace.since < PACE.measureMs) return;
+    const fps = (frames - pace.frames) * 1000 / (now - pace.since);
+    if (fps >= PACE.slowFps || now - pace.startedAt > PACE.watchMs || !stepDown()) {
+      clearInterval(pace.timer);
+      return;
+    }
+    Object.assign(pace, { since: now, frames: frames });
+  }
+
+  function stepDown() {
+    const full = drawScale;
+    drawScale = 1;
+    const size = layout(chosen());
+    const floor = Math.min(1, Math.sqrt(PACE.floorPixels / (size.width * size.height)));
+    drawScale = Math.max(full * PACE.step, floor);
+    if (drawScale >= full) { drawScale = full; layout(chosen()); return false; }
+    const smaller = layout(chosen());
+    Module._webRedrawShowAt(smaller.width, smaller.height);
+    document.body.dataset.drawScale = drawScale.toFixed(3);
+    notice(`Drawn at ${smaller.width}×${smaller.height} so that the show runs smoothly on this device.`);
+    return true;
+  }
+
+  function notice(text) {
+    $("notice").textContent = text;
+    $("notice").hidden = false;
+    clearTimeout(notice.timer);
+    notice.timer = setTimeout(() => { $("notice").hidden = true; }, 6000);
+  }
+
+  // ---- Touch: a tap shows a close button (and a fullscreen toggle where there is one) ------------
+
+  function hideControls() {
+    clearTimeout(controlsTimer);
+    $("controls").hidden = true;
+  }
+
+  function showControls() {
+    $("fullscreenToggle").hidden = !canFullscreen();
+    $("fullscreenToggle").textContent = document.fullscreenElement ? "Leave fullscreen" : "Fullscreen";
+    $("controls").hidden = false;
+    clearTimeout(controlsTimer);
+    controlsTimer = setTimeout(hideControls, CONTROLS_SHOWN_MS);
+  }
+
+  $("stage").addEventListener("pointerdown", (event) => {
+    if (running && !$("controls").contains(event.target)) showControls();
+  });
+  $("close").addEventListener("click", () => { if (running) Module._webEndShow(); });
+  $("fullscreenToggle").addEventListener("click", () => {
+    if (document.fullscreenElement) {
+      wentFullscreen = false;  // leaving by this button keeps the show going
+      document.exitFullscreen().catch(() => {});
+    } else {
+      $("stage").requestFullscreen().then(() => { wentFullscreen = true; }, () => {});
+    }
+    showControls();
+  });
+
+  // Escape in fullscreen is the browser's: it leaves fullscreen, and that ends the show, as Escape does.
+  document.addEventListener("fullscreenchange", () => {
+    if (!document.fullscreenElement && wentFullscreen && running) Module._webEndShow();
+    else relayout();
+  });
+  addEventListener("resize", relayout);
+  addEventListener("pagehide", () => { if (running) Module._webEndShow(); });
+
+  function offerStart() {
+    const problem = webGLProblem(offered.floatTargets) || audioProblem();
+    if (problem) { say(problem); return; }
+    $("start").disabled = false;
+    $("start").addEventListener("click", start);
+    performance.mark("velqorn-start-usable");  // for bench/web_load.py
+  }
+
+  // ---- What the program calls -------------------------------------------------------------------
+
+  const page = {
+    offer(options) {
+      offered = options;
+      $("loading").hidden = true;
+      $("visit").href = options.address;
+      if (stillMode) { drawStill(); return; }
+      fillSelect($("size"), options.sizes.map((size) => ({ text: size.text, value: size.width + "x" + size.height })));
+      fillSelect($("aspect"), options.aspects);
+      fillSelect($("samples"), options.samples.map((text) => ({ text: text, value: text })));
+      followWindowShape();
+      $("aspect").addEventListener("change", () => { aspectChosen = true; });
+      // The probe makes a WebGL context, slow on a software renderer: a task of its own, so the
+      // page does not stall for the program's start and the probe together.
+      setTimeout(offerStart);
+    },
+    showMessage(caption, text) { say(caption + ": " + text); },
+    // The page as it was before Start, whatever ended the show.
+    showEnded() {
+      running = false;
+      const context = Module.canvas.getContext("webgl2");
+      leaveStage();
+      // The ended show's context is given back now, not whenever the collector comes by.
+      const loser = context && !context.isContextLost() && context.getExtension("WEBGL_lose_context");
+      if (loser) loser.loseContext();
+      $("start").disabled = false;
+      say(endWords);
+      document.body.dataset.show = "ended";
+    },
+    stillDrawn: stillDrawn,
+  };
+
+  // ---- Stills -----------------------------------------------------------------------------------
+
+  // ?t=SECONDS[,SECONDS...][&size=WxH][&fps=N][&text=0]: the frame of each moment, as the capture
+  // draws it, alone on the page. Each drawn picture is kept in window.velqornStills as a PNG data URL.
+  const stills = { moments: [], drawn: 0 };
+  function drawStill() {
+    const [width, height] = (query.get("size") || "1280x720").split("x").map(Number);
+    stills.moments = query.get("t").split(",").map(Number).sort((a, b) => a - b);
+    window.velqornStills = [];
+    const canvas = $("canvas");
+    canvas.style.width = width / devicePixelRatio + "px";
+    canvas.style.height = height / devicePixelRatio + "px";
+    const problem = webGLProblem(offered.floatTargets) ||
+                    (stills.moments.some((t) => !(t >= 0)) ? "t must be one or more times in seconds." : "");
+    const result = problem ? 1 : Module._webDrawStill(stills.moments[0], width, height, Number(query.get("fps") || 30),
+                                                      query.get("text") === "0" ? 0 : 1);
+    if (result !== 0) stillFailed(problem || "The still could not be drawn.");
+  }
+
+  function stillDrawn() {
+    velqornStills.push({ seconds: stills.moments[stills.drawn], png: $("canvas").toDataURL("image/png") });
+    if (++stills.drawn < stills.moments.length) {
+      if (Module._webMoveStillTo(stills.moments[stills.drawn]) !== 0) stillFailed("The still could not be drawn.");
+      return;
+    }
+    document.documentElement.dataset.still = "drawn";
+  }
+
+  function stillFailed(text) {
+    document.documentElement.classList.remove("still");
+    $("stage").style.display = "none";
+    say(text);
+    document.documentElement.dataset.still = "failed";
+  }
+
+  if (stillMode) document.documentElement.classList.add("still");
+  window.Module = {
+    velqornPage: page,
+    canvas: $("canvas"),
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onAbort: (what) => {
+      if (running) { running = false; leaveStage(); }  // the message is on the page, not the stage
+      loadFailed("The show's program stopped (" + what + ").");
+    },
+  };
+  loadProgram(window.Module);
+})();
