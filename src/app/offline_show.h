@@ -10,7 +10,6 @@
 #include <vector>
 
 class GLDevice;
-struct Module;
 struct ShowState;
 
 // The runtime's random numbers start from this seed, the one a program that never seeds draws
@@ -33,9 +32,9 @@ public:
     void takeSound(std::int64_t endSample, std::vector<std::int16_t>& out);
 
 private:
-    void renderNextChunk();
+    void renderOneChunkMore();
 
-    OfflineRender song_;
+    OfflinePlayer song_;
     int framesPerSecond_;
     std::vector<PositionSnapshot> chunkSnapshots_;  // by chunk from the song's start
     std::vector<std::int16_t> pendingSound_;        // rendered and not yet taken, from takenSamples_

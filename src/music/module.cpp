@@ -20,3 +20,10 @@ const PatternCell& cellAt(const Module& module, int orderIndex, int row, int cha
         return kEmptyCell;
     return pattern->cells[row * pattern->channelCount + channel];
 }
+
+void ReleaseSong::operator()(Module* song) const { delete song; }
+
+SongFacts songFacts(const Module& song) {
+    return {song.channelCount, song.patternSlotCount, song.instrumentCount, song.songLength,
+            song.restartPosition, song.defaultSpeed, song.defaultBpm, (song.flags & kLinearFrequencyTable) != 0};
+}

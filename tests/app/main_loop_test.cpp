@@ -111,7 +111,7 @@ protected:
         stream_ = new LoggingStream;
         stream_->open();
         show_.music.stream = stream_;
-        show_.music.module = std::make_unique<Module>();
+        show_.music.module = Song(new Module());
         show_.music.player = createPlayer(*stream_);
         device_.stream = stream_;
         device_.player = show_.music.player.get();

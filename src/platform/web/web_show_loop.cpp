@@ -3,7 +3,7 @@
 #include "app/main_loop.h"
 #include "app/run_program.h"
 #include "app/show_state.h"
-#include "music/module_player.h"
+#include "music/music.h"
 #include "platform/web/web_audio_stream.h"
 #include "platform/web/web_gl_device.h"
 #include "platform/web/web_platform.h"
