@@ -34,12 +34,12 @@ PositionSnapshot SongTimeline::snapshotAt(std::int64_t sample) {
     return chunkSnapshots_[chunk];
 }
 
-void SongTimeline::takeSound(std::int64_t endSample, std::vector<std::int16_t>& out) {
+void SongTimeline::takeSound(std::int64_t endSample, std::vector<std::int16_t>* out) {
     if (endSample <= takenSamples_) return;
     while (framesRendered(*song_) < endSample) renderOneChunkMore();
-    const auto count = static_cast<std::ptrdiff_t>(2 * (endSample - takenSamples_));
-    out.insert(out.end(), pendingSound_.begin(), pendingSound_.begin() + count);
-    pendingSound_.erase(pendingSound_.begin(), pendingSound_.begin() + count);
+    const auto taken = pendingSound_.begin() + static_cast<std::ptrdiff_t>(2 * (endSample - takenSamples_));
+    if (out != nullptr) out->insert(out->end(), pendingSound_.begin(), taken);
+    pendingSound_.erase(pendingSound_.begin(), taken);
     takenSamples_ = endSample;
 }
 

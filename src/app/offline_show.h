@@ -27,9 +27,10 @@ public:
     std::int64_t sampleAtFrame(std::int64_t frame) const;
     // The snapshot of the chunk that plays `sample`, rendering the song that far.
     PositionSnapshot snapshotAt(std::int64_t sample);
-    // Appends the sound from the first sample not yet taken up to `endSample` (not included) to
-    // `out` as interleaved 16-bit stereo, rendering as far as needed.
-    void takeSound(std::int64_t endSample, std::vector<std::int16_t>& out);
+    // Takes the sound from the first sample not yet taken up to `endSample` (not included),
+    // rendering as far as needed, and appends it to `out` as interleaved 16-bit stereo; with no
+    // `out` it is let go.
+    void takeSound(std::int64_t endSample, std::vector<std::int16_t>* out);
 
 private:
     void renderOneChunkMore();

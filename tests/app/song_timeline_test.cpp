@@ -74,7 +74,7 @@ TEST(SongTimelineTest, SoundTakenInPiecesIsTheSongUnbroken) {
     auto module = showSong();
     SongTimeline timeline(*module, 60);
     std::vector<std::int16_t> pieces;
-    for (std::int64_t end : {0, 735, 1470, 1500, 3000, 5 * kChunkFrames}) timeline.takeSound(end, pieces);
+    for (std::int64_t end : {0, 735, 1470, 1500, 3000, 5 * kChunkFrames}) timeline.takeSound(end, &pieces);
     EXPECT_EQ(pieces, whole);
 }
 
