@@ -158,7 +158,7 @@ struct SizeReport {
 };
 
 bool initOffscreen(EglGLDevice& device, int width, int height) {
-    if (device.init(width, height, false, 16.0f / 9.0f, 32, 0, 0)) return true;
+    if (device.init(width, height, false, 16.0f / 9.0f, 32, 0)) return true;
     std::fprintf(stderr, "no offscreen GL device: %s\n", device.failure());
     return false;
 }
@@ -261,7 +261,7 @@ double offscreenFramesPerSecond(const Options& options, int width, int height, b
 double liveFramesPerSecond(const Options& options, int width) {
     if (std::getenv("DISPLAY") == nullptr) return 0.0;
     SdlGLDevice device(SdlGLDevice::Visibility::Shown);
-    if (!device.init(width, 0, false, 0.0f, 32, 0, 0)) {
+    if (!device.init(width, 0, false, 0.0f, 32, 0)) {
         std::fprintf(stderr, "no GL window: %s\n", SDL_GetError());
         return 0.0;
     }

@@ -6,7 +6,8 @@ OfflineSession::OfflineSession(GLDevice& device, RenderSize renderSize, bool sho
     : device_(device) {
     show_.showText = showText;
     show_.renderSize = renderSize;
-    if (setUpOfflineShow(device_, show_)) timeline_ = std::make_unique<SongTimeline>(*show_.music.module, framesPerSecond);
+    if (setUpOfflineShow(device_, show_))
+        timeline_ = std::make_unique<SongTimeline>(*show_.music.module, framesPerSecond);
 }
 
 OfflineSession::~OfflineSession() { releaseShow(show_); }

@@ -24,6 +24,12 @@ const PatternCell& cellAt(const Module& module, int orderIndex, int row, int cha
 void ReleaseSong::operator()(Module* song) const { delete song; }
 
 SongFacts songFacts(const Module& song) {
-    return {song.channelCount, song.patternSlotCount, song.instrumentCount, song.songLength,
-            song.restartPosition, song.defaultSpeed, song.defaultBpm, (song.flags & kLinearFrequencyTable) != 0};
+    return {.channels = song.channelCount,
+            .patterns = song.patternSlotCount,
+            .instruments = song.instrumentCount,
+            .songLength = song.songLength,
+            .restartPosition = song.restartPosition,
+            .speed = song.defaultSpeed,
+            .tempo = song.defaultBpm,
+            .linearFrequencies = (song.flags & kLinearFrequencyTable) != 0};
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "music/channel.h"
-#include "music/music.h"
 #include "music/instrument.h"
+#include "music/music.h"
 
 #include <cstdint>
 #include <memory>

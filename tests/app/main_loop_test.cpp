@@ -50,7 +50,7 @@ public:
 class LoggingDevice final : public GLDevice {
 public:
     std::uint32_t currentTimeMs() override { return 0; }
-    bool init(int, int, bool, float, int, int, int) override { return true; }
+    bool init(int, int, bool, float, int, int) override { return true; }
     void shutdown() override { gLog.push_back("device shutdown"); }
     void present() override {
         gLog.push_back("present");

@@ -39,7 +39,7 @@ using Picture = std::vector<std::uint8_t>;  // RGBA, bottom row first
 class OfflineShowRun {
 public:
     OfflineShowRun(int width, int height, int framesPerSecond) {
-        if (!device_.init(width, height, false, kShowAspect, 32, 0, 0)) {
+        if (!device_.init(width, height, false, kShowAspect, 32, 0)) {
             ADD_FAILURE() << "no offscreen context: " << device_.failure();
             return;
         }

@@ -204,7 +204,7 @@ TEST(LayerRules, TheTableRefusesTheEdgesTheArchitectureForbids) {
         {"ui", "fx/ripple.h", true},
         {"ui", "render/gl_device.h", true},
         {"app", "platform/sdl/sdl_platform.h", true},  // only the entry point knows the backend
-        {"app", "music/module_player.h", true},  // callers use the music through its front door
+        {"app", "music/module_player.h", true},        // callers use the music through its front door
         {"platform/web", "music/module_player.h", true},
         {"platform/sdl", "music/module.h", true},
         {"app", "SDL.h", false},

@@ -78,7 +78,7 @@ struct Capture {
 bool startDrawing(const CaptureOptions& options, Capture& capture) {
     const AspectRatio shape = kAspectRatios[options.aspectIndex];
     const float aspect = aspectFromFixed(aspectValue(shape.numerator, shape.denominator));
-    if (!capture.device.init(options.width, options.height, false, aspect, 32, 0, 0)) {
+    if (!capture.device.init(options.width, options.height, false, aspect, 32, 0)) {
         report(std::string("cannot draw offscreen: ") + capture.device.failure());
         return false;
     }

@@ -55,7 +55,7 @@ EM_BOOL onAnimationFrame(double /*now*/, void*) {
 }
 
 bool startDrawing(StillShow& still, int width, int height, bool showText, int framesPerSecond) {
-    if (!still.device.init(width, height, false, kShowAspect, 32, 0, 0)) return false;
+    if (!still.device.init(width, height, false, kShowAspect, 32, 0)) return false;
     const std::string missing = missingEntryPoints();
     if (!missing.empty()) {
         still.device.showMessageBox(kWindowTitle, ("This WebGL lacks what the show needs to draw: " + missing).c_str());
