@@ -4,11 +4,7 @@
 // ring, is reported beside it.
 //   build/bench/bench/audio_thread_load [seconds]
 #include "embedded/data.h"
-#include "music/audio_thread.h"
-#include "music/byte_cursor.h"
-#include "music/module.h"
-#include "music/module_player.h"
-#include "music/xm_loader.h"
+#include "music/music.h"
 #include "platform/sdl/sdl_audio_stream.h"
 #include "platform/sdl/sdl_thread_service.h"
 
@@ -41,9 +37,8 @@ std::map<std::string, unsigned long long> threadCpuTimes() {
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
-    auto module = std::make_unique<Module>();
-    ByteCursor song(embedded::music_xm.bytes, embedded::music_xm.size);
-    if (!loadModule(song, *module)) {
+    const Song module = loadSong(embedded::music_xm.bytes, embedded::music_xm.size);
+    if (!module) {
         std::fprintf(stderr, "the embedded song does not load\n");
         return 1;
     }
@@ -52,7 +47,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no sound device\n");
         return 1;
     }
-    std::unique_ptr<ModulePlayer> player = createPlayer(stream);
+    const Player player = createPlayer(stream);
     startPlayback(*player, *module);
     stream.start();
     SdlThreadService threads;

@@ -20,7 +20,7 @@
 // --dump FILE writes the pictures of part 1 instead (RGBA, bottom row first, one after the other
 // at each size), so two builds can be compared byte for byte: bench/compare_frames.sh.
 #include "app/compose_frame.h"
-#include "app/offline_show.h"
+#include "app/offline_session.h"
 #include "app/show_setup.h"
 #include "app/show_state.h"
 #include "fx/text_scroller.h"
@@ -82,36 +82,13 @@ double median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
-// The show on one device, moved on frame by frame from the song's start.
-struct Show {
-    GLDevice& device;
-    ShowState state;
-    std::unique_ptr<SongTimeline> timeline;
-    std::int64_t nextFrame = 0;
+// The profile draws the message as the show does.
+constexpr bool kDrawText = true;
 
-    Show(GLDevice& d, int width, int height, int framesPerSecond) : device(d) {
-        state.renderSize = {width, height};
-        if (setUpOfflineShow(device, state)) {
-            timeline = std::make_unique<SongTimeline>(*state.music.module, framesPerSecond);
-        }
-    }
-    ~Show() { releaseShow(state); }
-
-    std::int64_t frameAt(double seconds) const {
-        return static_cast<std::int64_t>(seconds * timeline->framesPerSecond() + 0.5);
-    }
-    // Moves on undrawn up to `frame` (not included), as a capture starting there does.
-    void moveTo(std::int64_t frame) {
-        for (; nextFrame < frame; ++nextFrame) {
-            runOfflineFrame(device, state, *timeline, nextFrame, frameWorkFor(nextFrame, frame));
-        }
-    }
-    // Moves on to `frame`, then draws it and presents it: the device's own read-back or swap.
-    void drawFrame(std::int64_t frame) {
-        moveTo(frame);
-        runOfflineFrame(device, state, *timeline, nextFrame++, FrameWork::Draw);
-    }
-};
+// The frame of the show's session nearest `seconds`.
+std::int64_t frameAt(const OfflineSession& session, double seconds) {
+    return static_cast<std::int64_t>(seconds * session.framesPerSecond() + 0.5);
+}
 
 // The pass borders, seen through the entry points the frame calls to start a pass.
 struct PassClock {
@@ -181,7 +158,7 @@ struct SizeReport {
 };
 
 bool initOffscreen(EglGLDevice& device, int width, int height) {
-    if (device.init(width, height, false, 16.0f / 9.0f, 32, 0, 0)) return true;
+    if (device.init(width, height, false, 16.0f / 9.0f, 32, 0)) return true;
     std::fprintf(stderr, "no offscreen GL device: %s\n", device.failure());
     return false;
 }
@@ -192,8 +169,8 @@ bool profilePasses(const Options& options, SizeReport& report, std::FILE* dump) 
     if (!initOffscreen(device, report.width, report.height)) return false;
     bool done = false;
     {
-        Show show(device, report.width, report.height, options.framesPerSecond);
-        if (show.timeline) {
+        OfflineSession show(device, {report.width, report.height}, kDrawText, options.framesPerSecond);
+        if (show.ready()) {
             std::vector<double> wall[kPassCount], cpu[kPassCount], frameWall, frameCpu;
             driverBindFramebuffer = ext::glBindFramebufferEXT;
             driverUseProgram = ext::glUseProgramObjectARB;
@@ -201,9 +178,9 @@ bool profilePasses(const Options& options, SizeReport& report, std::FILE* dump) 
             ext::glUseProgramObjectARB = useProgramAtPassBorder;
             passClock = PassClock{};
             passClock.device = &device;
-            passClock.objects = &show.state.objects;
+            passClock.objects = &show.show().objects;
             for (int i = 0; i < options.frames; ++i) {
-                const std::int64_t frame = show.frameAt(options.start + i * options.every);
+                const std::int64_t frame = frameAt(show, options.start + i * options.every);
                 // The frame before, drawn whole without borders, also lets the driver build its
                 // shader variants before anything is timed.
                 show.moveTo(frame - 1);
@@ -248,11 +225,9 @@ double offscreenFramesPerSecond(const Options& options, int width, int height, b
     if (!initOffscreen(device, width, height)) return 0.0;
     double fps = 0.0;
     {
-        Show show(device, width, height, options.framesPerSecond);
-        const std::int64_t first = show.frameAt(options.start);
+        OfflineSession show(device, {width, height}, kDrawText, options.framesPerSecond);
+        const std::int64_t first = frameAt(show, options.start);
         show.drawFrame(first - 1);
-        std::vector<std::int16_t> sound;
-        show.timeline->takeSound(show.timeline->sampleAtFrame(first), sound);
 
         const std::string path =
             (std::filesystem::temp_directory_path() / ("frame_profile_" + std::to_string(width) + ".mp4")).string();
@@ -268,10 +243,9 @@ double offscreenFramesPerSecond(const Options& options, int width, int height, b
         glFinish();
         const Clock::time_point start = Clock::now();
         for (std::int64_t frame = first; frame < first + options.runFrames; ++frame) {
-            show.drawFrame(frame);
-            sound.clear();
-            show.timeline->takeSound(show.timeline->sampleAtFrame(frame + 1), sound);
-            if (encoder) encoder->push(device.frame(), sound);
+            std::vector<std::int16_t> sound;
+            show.runFrame(FrameWork::Draw, &sound);
+            if (encoder) encoder->push(device.frame(), std::move(sound));
         }
         if (encoder) {
             encoder->finish();
@@ -287,14 +261,14 @@ double offscreenFramesPerSecond(const Options& options, int width, int height, b
 double liveFramesPerSecond(const Options& options, int width) {
     if (std::getenv("DISPLAY") == nullptr) return 0.0;
     SdlGLDevice device(SdlGLDevice::Visibility::Shown);
-    if (!device.init(width, 0, false, 0.0f, 32, 0, 0)) {
+    if (!device.init(width, 0, false, 0.0f, 32, 0)) {
         std::fprintf(stderr, "no GL window: %s\n", SDL_GetError());
         return 0.0;
     }
     double fps = 0.0;
     {
-        Show show(device, device.clientWidth, device.clientHeight, options.framesPerSecond);
-        const std::int64_t first = show.frameAt(options.start);
+        OfflineSession show(device, {device.clientWidth, device.clientHeight}, kDrawText, options.framesPerSecond);
+        const std::int64_t first = frameAt(show, options.start);
         show.drawFrame(first - 1);
         glFinish();
         const Clock::time_point start = Clock::now();

@@ -8,10 +8,7 @@
 #include "busy_song.h"
 #include "embedded/data.h"
 #include "music/audio_stream.h"
-#include "music/byte_cursor.h"
-#include "music/module.h"
-#include "music/module_player.h"
-#include "music/xm_loader.h"
+#include "music/music.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,15 +51,14 @@ public:
 
 void ours(benchmark::State& state, std::vector<std::uint8_t> (*song)()) {
     const std::vector<std::uint8_t> bytes = song();
-    auto module = std::make_unique<Module>();
-    ByteCursor cursor(bytes.data(), bytes.size());
-    if (!loadModule(cursor, *module)) {
+    const Song module = loadSong(bytes.data(), bytes.size());
+    if (!module) {
         state.SkipWithError("our loader refused the module");
         return;
     }
     SteppedStream stream;
     stream.open();
-    std::unique_ptr<ModulePlayer> player = createPlayer(stream);
+    const Player player = createPlayer(stream);
     startPlayback(*player, *module);
     for (auto _ : state) {
         stream.position += kStepFrames * kBytesPerFrame;

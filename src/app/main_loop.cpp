@@ -2,6 +2,7 @@
 
 #include "app/frame_lead.h"
 #include "app/show_state.h"
+#include "music/audio_stream.h"
 #include "music/music.h"
 #include "render/gl_device.h"
 

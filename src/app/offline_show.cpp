@@ -4,6 +4,7 @@
 #include "app/show_music.h"
 #include "app/show_setup.h"
 #include "app/show_state.h"
+#include "embedded/data.h"
 #include "music/music.h"
 #include "render/gl_device.h"
 
@@ -11,7 +12,8 @@
 #include <cstdlib>
 #include <memory>
 
-SongTimeline::SongTimeline(Module& module, int framesPerSecond) : song_(module), framesPerSecond_(framesPerSecond) {}
+SongTimeline::SongTimeline(Module& module, int framesPerSecond)
+    : song_(createOfflinePlayer(module)), framesPerSecond_(framesPerSecond) {}
 
 std::int64_t SongTimeline::sampleAtFrame(std::int64_t frame) const {
     // Halves round up; frame * 44100 stays far inside 64 bits for any show length.
@@ -19,40 +21,35 @@ std::int64_t SongTimeline::sampleAtFrame(std::int64_t frame) const {
     return (2 * frame * kOutputSampleRate + f) / (2 * f);
 }
 
-void SongTimeline::renderNextChunk() {
+void SongTimeline::renderOneChunkMore() {
     const std::size_t start = pendingSound_.size();
     pendingSound_.resize(start + 2 * kChunkFrames);
-    song_.renderChunk(pendingSound_.data() + start);
-    chunkSnapshots_.push_back(song_.lastSnapshot());
+    renderNextChunk(*song_, pendingSound_.data() + start);
+    chunkSnapshots_.push_back(lastSnapshot(*song_));
 }
 
 PositionSnapshot SongTimeline::snapshotAt(std::int64_t sample) {
     const std::size_t chunk = static_cast<std::size_t>(sample / kChunkFrames);
-    while (chunkSnapshots_.size() <= chunk) renderNextChunk();
+    while (chunkSnapshots_.size() <= chunk) renderOneChunkMore();
     return chunkSnapshots_[chunk];
 }
 
-void SongTimeline::takeSound(std::int64_t endSample, std::vector<std::int16_t>& out) {
+void SongTimeline::takeSound(std::int64_t endSample, std::vector<std::int16_t>* out) {
     if (endSample <= takenSamples_) return;
-    while (song_.framesRendered() < endSample) renderNextChunk();
-    const auto count = static_cast<std::ptrdiff_t>(2 * (endSample - takenSamples_));
-    out.insert(out.end(), pendingSound_.begin(), pendingSound_.begin() + count);
-    pendingSound_.erase(pendingSound_.begin(), pendingSound_.begin() + count);
+    while (framesRendered(*song_) < endSample) renderOneChunkMore();
+    const auto taken = pendingSound_.begin() + static_cast<std::ptrdiff_t>(2 * (endSample - takenSamples_));
+    if (out != nullptr) out->insert(out->end(), pendingSound_.begin(), taken);
+    pendingSound_.erase(pendingSound_.begin(), taken);
     takenSamples_ = endSample;
 }
 
 std::int64_t showSongPassSamples(std::int64_t limitSamples) {
-    auto module = std::make_unique<Module>();
-    if (!loadShowSong(*module)) return 0;
-    OfflineRender song(*module);
-    std::vector<std::int16_t> chunk(2 * kChunkFrames);
-    while (!song.passEnded() && song.framesRendered() < limitSamples) song.renderChunk(chunk.data());
-    return song.passEnded() ? song.passEndFrame() : 0;
+    return onePassFrames(embedded::music_xm.bytes, embedded::music_xm.size, limitSamples).value_or(0);
 }
 
 bool setUpOfflineShow(GLDevice& device, ShowState& show) {
-    show.music.module = std::make_unique<Module>();
-    if (!loadShowSong(*show.music.module)) return false;
+    show.music.module = loadShowSong();
+    if (!show.music.module) return false;
     std::srand(kShowRandomSeed);
     setUpShow(device, show, show.renderSize.width, show.renderSize.height);
     return true;

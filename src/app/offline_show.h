@@ -10,7 +10,6 @@
 #include <vector>
 
 class GLDevice;
-struct Module;
 struct ShowState;
 
 // The runtime's random numbers start from this seed, the one a program that never seeds draws
@@ -28,14 +27,15 @@ public:
     std::int64_t sampleAtFrame(std::int64_t frame) const;
     // The snapshot of the chunk that plays `sample`, rendering the song that far.
     PositionSnapshot snapshotAt(std::int64_t sample);
-    // Appends the sound from the first sample not yet taken up to `endSample` (not included) to
-    // `out` as interleaved 16-bit stereo, rendering as far as needed.
-    void takeSound(std::int64_t endSample, std::vector<std::int16_t>& out);
+    // Takes the sound from the first sample not yet taken up to `endSample` (not included),
+    // rendering as far as needed, and appends it to `out` as interleaved 16-bit stereo; with no
+    // `out` it is let go.
+    void takeSound(std::int64_t endSample, std::vector<std::int16_t>* out);
 
 private:
-    void renderNextChunk();
+    void renderOneChunkMore();
 
-    OfflineRender song_;
+    OfflinePlayer song_;
     int framesPerSecond_;
     std::vector<PositionSnapshot> chunkSnapshots_;  // by chunk from the song's start
     std::vector<std::int16_t> pendingSound_;        // rendered and not yet taken, from takenSamples_

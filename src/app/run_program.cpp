@@ -46,7 +46,7 @@ GLDevice* startShow(Platform& platform, const DisplaySettings& settings, ShowSta
 
     GLDevice* device = platform.createDevice();
     if (!device->init(settings.width, settings.height, settings.fullscreen, aspectFromFixed(settings.aspect),
-                      settings.colorBits, settings.refreshRate, 0)) {
+                      settings.colorBits, settings.refreshRate)) {
         return nullptr;  // nothing is released: the process ends here
     }
     if (!driverHasEntryPoints(*device)) {

@@ -2,16 +2,14 @@
 
 #include "app/platform.h"
 #include "embedded/data.h"
+#include "music/audio_stream.h"
 #include "music/music.h"
 
-ShowMusic::ShowMusic() = default;
-ShowMusic::~ShowMusic() = default;
-
-bool loadShowSong(Module& module) { return loadSong(embedded::music_xm.bytes, embedded::music_xm.size, module); }
+Song loadShowSong() { return loadSong(embedded::music_xm.bytes, embedded::music_xm.size); }
 
 bool startShowMusic(Platform& platform, ShowMusic& music) {
-    music.module = std::make_unique<Module>();  // its channels start all zero
-    if (!loadShowSong(*music.module)) return false;
+    music.module = loadShowSong();
+    if (!music.module) return false;
 
     music.stream = platform.createAudioStream();
     if (!music.stream->open()) return false;

@@ -1,23 +1,18 @@
 #pragma once
-#include <memory>
+#include "music/music.h"
 
 class AudioStream;
 class Platform;
-struct Module;
-struct ModulePlayer;
 
 // The show's music: the loaded song, the sound output and the player that streams one into the other.
 struct ShowMusic {
-    std::unique_ptr<Module> module;
+    Song module;
     AudioStream* stream = nullptr;  // the platform's, released through it
-    std::unique_ptr<ModulePlayer> player;
-
-    ShowMusic();
-    ~ShowMusic();
+    Player player;
 };
 
-// Loads the embedded song into `module` (all zero); false when it cannot be loaded.
-bool loadShowSong(Module& module);
+// The embedded song; none when it cannot be loaded.
+Song loadShowSong();
 
 // Loads the embedded song, opens the sound output, fills the whole ring, starts the device and the
 // audio thread. False when the song cannot be loaded or the output cannot be opened; nothing is

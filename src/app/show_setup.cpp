@@ -2,8 +2,8 @@
 
 #include "app/message.h"
 #include "app/show_state.h"
+#include "base/random_source.h"
 #include "embedded/data.h"
-#include "fx/random_source.h"
 #include "fx/text_scroller.h"
 #include "image/jpeg_decoder.h"
 

@@ -94,5 +94,4 @@ public:
     IDList() = default;
     IDList(const IDList&) = default;
     IDList& operator=(const IDList&) = default;
-    virtual ~IDList();
 };

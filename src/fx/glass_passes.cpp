@@ -223,7 +223,6 @@ void drawGlassFrame(GLDevice& device, GlassScene& scene, SceneCues& cues, const 
 void skipGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, float showTime, float frameDelta,
                     bool keepReflections) {
     if (keepReflections) renderLampCubeMaps({device, scene, cues, showTime});
-    glBlendFunc(GL_ONE, GL_ONE);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     decayPulses(cues, frameDelta);

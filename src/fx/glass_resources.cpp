@@ -1,5 +1,6 @@
 #include "fx/glass_scene.h"
 
+#include "base/random_source.h"
 #include "embedded/data.h"
 #include "fx/cube_geometry.h"
 #include "image/noise.h"
@@ -74,7 +75,8 @@ void createLampCubeMaps(GlassScene& scene) {
 unsigned createNoiseTexture() {
     ImageBuffer noise{kNoiseSize, kNoiseSize, 1, nullptr};
     noise.pixels = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(kNoiseSize) * kNoiseSize, 1));
-    fillNoise(noise);
+    RuntimeRandom random;  // the first numbers the show draws: the text takes its own after these
+    fillNoise(noise, random);
     const unsigned texture = buildMipmappedTexture(noise);
     std::free(noise.pixels);
     return texture;

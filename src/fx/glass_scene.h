@@ -82,10 +82,9 @@ GlassScene& createGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cue
 void renderGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, float showTime, float frameDelta);
 
 // A frame of the scene not drawn: the pulses fade by frameDelta, and the GL state the drawing would
-// leave for the rest of the frame is set (the glows' additive blend function, no program, the
-// model-view current and identity). Each lamp's cube map shows the others' maps as the frame before
-// left them, so the frames just before one that is drawn keep drawing the maps (`keepReflections`):
-// what a lamp reflects then matches a show that drew every frame.
+// leave for the rest of the frame is set (no program, the model-view current and identity). Each lamp's cube map shows
+// the others' maps as the frame before left them, so the frames just before one that is drawn keep drawing the maps
+// (`keepReflections`): what a lamp reflects then matches a show that drew every frame.
 void skipGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, float showTime, float frameDelta,
                     bool keepReflections);
 

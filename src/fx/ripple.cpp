@@ -80,9 +80,9 @@ void splatDrops(RippleSim& sim, unsigned fontTexture) {
     glClear(GL_DEPTH_BUFFER_BIT);
     bindTextureOnUnit(GL_TEXTURE1_ARB, 0);
     bindTextureOnUnit(GL_TEXTURE0_ARB, 0);
-    // The blend function is the additive one the gloss pass left, so each glyph adds its coverage
-    // to the heights it covers.
+    // Each glyph adds its coverage to the heights it covers.
     glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
     for (const RippleDrop& drop : sim.drops) {
         // The alpha is never read: the blend ignores it and the height texture has one channel.
         glColor4f(1.0f, 1.0f, 1.0f, 0.5f);

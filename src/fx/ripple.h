@@ -34,7 +34,7 @@ struct RippleSim {
 RippleSim& createRipple(GLDevice& device, RippleSim& sim);
 
 // Prints every queued drop's glyph, from the font atlas `fontTexture`, into the field the coming step reads as the
-// previous one, adding its coverage under the blend function already set, and empties the queue. Expects no program
+// previous one, adding its coverage to the heights it covers, and empties the queue. Expects no program
 // current, the frame perspective as the current (projection) matrix and an identity model-view.
 // With nothing queued it touches no GL state.
 void splatDrops(RippleSim& sim, unsigned fontTexture);

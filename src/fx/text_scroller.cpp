@@ -1,7 +1,7 @@
 #include "fx/text_scroller.h"
 
+#include "base/random_source.h"
 #include "embedded/data.h"
-#include "fx/random_source.h"
 #include "fx/ripple.h"
 #include "fx/vector_font.h"
 #include "render/gl.h"

@@ -116,11 +116,6 @@ public:
         input_.remaining = bits_.remaining;
     }
 
-    // The next n bits (1..16) without consuming them.
-    uint32_t showBits(int32_t n) {
-        ensure(n);
-        return peek(n);
-    }
     uint32_t getBits(int32_t n) {
         ensure(n);
         const uint32_t v = peek(n);

@@ -1,14 +1,13 @@
 #include "image/noise.h"
 
+#include "base/random_source.h"
+
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
-// Only the low 15 bits of rand() are used, which is all some runtimes give.
-constexpr int kRandomMask = 0x7FFF;
-constexpr float kRandomScale = 1.0f / 32768.0f;  // 2^-15
+constexpr float kRandomScale = 1.0f / 32768.0f;  // 2^-15: the source's numbers have 15 bits
 
 uint8_t noisePixel(int a, int b) {
     const float grain = static_cast<float>(a) / 1024.0f;  // 0 <= grain < 32
@@ -25,12 +24,12 @@ uint8_t noisePixel(int a, int b) {
 
 }  // namespace
 
-void fillNoise(ImageBuffer& image) {
+void fillNoise(ImageBuffer& image, RandomSource& random) {
     uint8_t* out = image.pixels;
     for (int32_t y = 0; y < image.height; ++y) {
         for (int32_t x = 0; x < image.width; ++x) {
-            const int a = std::rand() & kRandomMask;
-            const int b = std::rand() & kRandomMask;
+            const int a = random.next();
+            const int b = random.next();
             *out++ = noisePixel(a, b);
         }
     }

@@ -1,6 +1,8 @@
 #pragma once
 #include "image/image_buffer.h"
 
-// Grey grain of 128..159 with sparse bright sparkles, drawn from the runtime's rand(), two calls
-// per pixel, row by row.
-void fillNoise(ImageBuffer& image);
+class RandomSource;
+
+// Grey grain of 128..159 with sparse bright sparkles, two numbers from `random` per pixel, row by
+// row.
+void fillNoise(ImageBuffer& image, RandomSource& random);

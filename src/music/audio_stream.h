@@ -1,24 +1,9 @@
 #pragma once
+#include "music/music.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
-
-// The output ring: 64 chunks of 1024 stereo 16-bit frames at 44100 Hz, played in an endless loop.
-inline constexpr std::int32_t kOutputSampleRate = 44100;
-inline constexpr std::int32_t kChunkFrames = 1024;
-inline constexpr std::int32_t kChunkCount = 64;
-inline constexpr std::int32_t kBytesPerFrame = 4;  // left and right, 16 bits each
-inline constexpr std::uint32_t kRingBytes = kChunkFrames * kChunkCount * kBytesPerFrame;  // 262144
-// One second of output: the unit of every byte position the devices report.
-inline constexpr std::int32_t kOutputBytesPerSecond = kOutputSampleRate * kBytesPerFrame;  // 176400
-
-// Bytes of the whole output frames played in `micros`; seconds and the rest apart, so no time overflows.
-constexpr std::uint64_t outputBytesInMicros(std::uint64_t micros) {
-    constexpr std::uint64_t kMicrosPerSecond = 1000000;
-    const std::uint64_t frames = micros / kMicrosPerSecond * kOutputSampleRate +
-                                 micros % kMicrosPerSecond * kOutputSampleRate / kMicrosPerSecond;
-    return frames * kBytesPerFrame;
-}
 
 // The sound device as the music sees it: one looping ring buffer that the device plays for ever,
 // and the device's play position. The core writes music into chunks that have been played; each

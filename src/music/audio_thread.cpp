@@ -5,15 +5,19 @@
 
 namespace {
 
-// The thread finds its player through currentPlayer(); it is handed only the sleep it needs.
-void threadEntry(void* threads) { audioThreadMain(*currentPlayer(), *static_cast<ThreadService*>(threads)); }
+// The thread's argument is its player, which names the service that sleeps for it.
+void threadEntry(void* player) {
+    auto& played = *static_cast<ModulePlayer*>(player);
+    audioThreadMain(played, *played.threads);
+}
 
 }  // namespace
 
 bool startAudioThread(ModulePlayer& player, ThreadService& threads) {
     player.threadFinished.store(false, std::memory_order_relaxed);
     player.running.store(true, std::memory_order_relaxed);
-    player.thread = threads.startTimeCriticalThread(&threadEntry, &threads);
+    player.threads = &threads;
+    player.thread = threads.startTimeCriticalThread(&threadEntry, &player);
     if (player.thread == nullptr) {
         player.running.store(false, std::memory_order_relaxed);
         return false;

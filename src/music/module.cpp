@@ -20,3 +20,16 @@ const PatternCell& cellAt(const Module& module, int orderIndex, int row, int cha
         return kEmptyCell;
     return pattern->cells[row * pattern->channelCount + channel];
 }
+
+void ReleaseSong::operator()(Module* song) const { delete song; }
+
+SongFacts songFacts(const Module& song) {
+    return {.channels = song.channelCount,
+            .patterns = song.patternSlotCount,
+            .instruments = song.instrumentCount,
+            .songLength = song.songLength,
+            .restartPosition = song.restartPosition,
+            .speed = song.defaultSpeed,
+            .tempo = song.defaultBpm,
+            .linearFrequencies = (song.flags & kLinearFrequencyTable) != 0};
+}

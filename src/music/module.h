@@ -1,6 +1,7 @@
 #pragma once
 #include "music/channel.h"
 #include "music/instrument.h"
+#include "music/music.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,16 +17,6 @@ inline constexpr int kMissingPatternRows = 64;  // rows of a pattern the order t
 inline constexpr std::uint8_t kNoNote = 0;
 inline constexpr std::uint8_t kLastNote = 96;  // B-7
 inline constexpr std::uint8_t kKeyOffNote = 255;
-
-// One cell of a pattern, 5 bytes as the pattern data gives them.
-struct PatternCell {
-    std::uint8_t note;        // 0 none, 1-96 C-0..B-7, 255 key-off
-    std::uint8_t instrument;  // 0 none, 1-128
-    std::uint8_t volume;      // the volume-column byte
-    std::uint8_t effect;      // 0-35 for 0-9 and A-Z
-    std::uint8_t param;
-};
-static_assert(sizeof(PatternCell) == 5);
 
 // rowCount x channelCount cells; the cell of row r, channel c is cells[r * channelCount + c].
 struct Pattern {
@@ -84,6 +75,3 @@ const Pattern* patternAtOrder(const Module& module, int orderIndex);
 
 // Rows of the pattern at `orderIndex`; 0 when there is no such pattern.
 int rowCountAtOrder(const Module& module, int orderIndex);
-
-// The cell at (order, row, channel); an all-zero cell when any of them is outside the module.
-const PatternCell& cellAt(const Module& module, int orderIndex, int row, int channel);

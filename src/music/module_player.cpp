@@ -8,12 +8,6 @@
 #include <algorithm>
 
 namespace {
-// The player the audio thread plays. Written only by createPlayer, on the main thread, before the
-// thread starts (the thread's start orders the write before the thread's read); read by the audio
-// thread's entry through currentPlayer(). It is not cleared when the player is released: the
-// thread has stopped by then, and the next createPlayer overwrites it.
-ModulePlayer* gCurrentPlayer = nullptr;
-
 void renderIntoRing(ModulePlayer& player, std::int32_t chunkIndex) {
     AudioStream& stream = *player.stream;
     float* mix = player.mixBuffer.get();
@@ -36,19 +30,18 @@ std::uint32_t positionToFollow(ModulePlayer& player, std::uint32_t bytes) {
 }
 }  // namespace
 
-std::unique_ptr<ModulePlayer> createPlayer(AudioStream& stream) {
-    auto player = std::make_unique<ModulePlayer>();
+Player createPlayer(AudioStream& stream) {
+    Player player(new ModulePlayer);
     player->stream = &stream;
     player->mixer = std::make_unique<Mixer>();
     initMixer(*player->mixer, stream.sampleRate);
     player->mixBuffer = std::make_unique<float[]>(static_cast<std::size_t>(2 * stream.chunkFrames));
     player->snapshots = std::make_unique<SnapshotSlot[]>(static_cast<std::size_t>(stream.chunkCount));
     player->secondsPerSample = 1.0f / static_cast<float>(stream.sampleRate);
-    gCurrentPlayer = player.get();
     return player;
 }
 
-ModulePlayer* currentPlayer() { return gCurrentPlayer; }
+void ReleasePlayer::operator()(ModulePlayer* player) const { delete player; }
 
 void startPlayback(ModulePlayer& player, Module& module) {
     player.module = &module;
@@ -77,3 +70,11 @@ void pumpAudio(ModulePlayer& player) {
 }
 
 void silenceRing(ModulePlayer& player) { player.stream->silence(player.writeChunk); }
+
+PositionSnapshot snapshotAtByte(const ModulePlayer& player, std::uint32_t bytes) {
+    // The acquire pairs with the audio thread's naming of the chunk playing: every snapshot
+    // written before that naming is visible here.
+    static_cast<void>(player.playChunk.load(std::memory_order_acquire));
+    const std::int32_t chunk = chunkAtBytePosition(bytes, player.stream->chunkFrames, player.stream->chunkCount);
+    return player.snapshots[chunk].load();
+}

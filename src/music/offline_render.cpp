@@ -24,7 +24,7 @@ OfflineRender::OfflineRender(Module& module) : player_(createPlayer(stream_)) {
     startSequencer(*player_);
 }
 
-int OfflineRender::renderChunk(std::int16_t* out) {
+int OfflineRender::renderNextChunk(std::int16_t* out) {
     float* mix = player_->mixBuffer.get();
     std::fill(mix, mix + 2 * kChunkFrames, 0.0f);
     // Chunk indices run round the ring as on the device, so the snapshots land where the show's do.
@@ -65,4 +65,32 @@ void OfflineRender::tickPlayed(const ModulePlayer& player, int frameInChunk, boo
     if (repeated && !repeatedByLoop && !passEnded()) passEndFrame_ = frame;
     rows_.push_back({frame, order, row});
     notePatternLoopJump(module, order, row);
+}
+
+OfflinePlayer createOfflinePlayer(Module& song) { return OfflinePlayer(new OfflineRender(song)); }
+
+void ReleaseOfflinePlayer::operator()(OfflineRender* player) const { delete player; }
+
+int renderNextChunk(OfflineRender& player, std::int16_t* out) { return player.renderNextChunk(out); }
+
+std::int64_t framesRendered(const OfflineRender& player) { return player.framesRendered(); }
+
+std::optional<std::int64_t> passEndFrame(const OfflineRender& player) {
+    if (!player.passEnded()) return std::nullopt;
+    return player.passEndFrame();
+}
+
+PositionSnapshot lastSnapshot(const OfflineRender& player) { return player.lastSnapshot(); }
+
+std::span<const RowStart> rowStarts(const OfflineRender& player) { return player.rows(); }
+
+std::optional<std::int64_t> onePassFrames(const std::uint8_t* bytes, std::size_t size, std::int64_t limitFrames) {
+    // Playing writes the song's playback part and the finetunes E5y sets, so the pass is measured
+    // on a song of its own.
+    const Song song = loadSong(bytes, size);
+    if (!song) return std::nullopt;
+    OfflineRender render(*song);
+    std::vector<std::int16_t> chunk(2 * kChunkFrames);
+    while (!render.passEnded() && render.framesRendered() < limitFrames) render.renderNextChunk(chunk.data());
+    return passEndFrame(render);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The song rendered without a device, chunk after chunk, exactly as the show's audio thread
 // renders it, with the frame at which every row starts and the end of one pass of the song.
+// Callers outside music/ hold it as an OfflinePlayer (music.h).
 #include "music/audio_stream.h"
 #include "music/module_player.h"
+#include "music/music.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,12 +12,6 @@
 #include <vector>
 
 struct Module;
-
-struct RowStart {
-    std::int64_t frame;  // output frame at which the row's tick begins
-    int order;
-    int row;
-};
 
 class OfflineRender final : public TickObserver {
 public:
@@ -26,7 +22,7 @@ public:
 
     // Renders the next chunk of kChunkFrames stereo frames into `out`, 16-bit. Returns how many of
     // them belong to the first pass of the song: all of them until the pass ends inside a chunk.
-    int renderChunk(std::int16_t* out);
+    int renderNextChunk(std::int16_t* out);
 
     // One pass ends where a row tick lands on an (order, row) already played; rows repeated by
     // the pattern-loop effect do not count.
@@ -62,7 +58,7 @@ private:
     };
 
     OfflineStream stream_;
-    std::unique_ptr<ModulePlayer> player_;
+    Player player_;
     std::unordered_set<std::uint32_t> played_;
     LoopRegion loop_;
     std::vector<RowStart> rows_;

@@ -12,6 +12,7 @@
 #include <memory>
 
 class AudioStream;
+class ThreadService;
 struct ModulePlayer;
 struct Module;
 
@@ -48,6 +49,7 @@ struct ModulePlayer {
     std::unique_ptr<SnapshotSlot[]> snapshots;  // one per chunk
     std::int32_t orderChangeCount = 0;          // entries into an order position so far
     AudioThreadHandle* thread = nullptr;
+    ThreadService* threads = nullptr;         // what `thread` runs and sleeps on
     std::atomic<bool> threadFinished{false};  // set by the audio thread as its last action
     TickObserver* tickObserver = nullptr;     // offline rendering only
 

@@ -1,17 +1,8 @@
 #pragma once
+#include "music/music.h"
+
 #include <atomic>
 #include <cstdint>
-
-// Where the song stood at the end of one output chunk: what the show reads for the chunk it hears.
-#pragma pack(push, 1)
-struct PositionSnapshot {
-    std::uint8_t orderIndex;        // low byte of the order position
-    std::uint8_t row;               // low byte of the row
-    std::int32_t songMillis;        // milliseconds of music rendered
-    std::int32_t orderChangeCount;  // entries into an order position so far
-};
-#pragma pack(pop)
-static_assert(sizeof(PositionSnapshot) == 10);
 
 // One entry of the snapshot table. The audio thread writes it, the main loop reads it for the
 // chunk being played; each field is atomic so the two never race. The write happens before the

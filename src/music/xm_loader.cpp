@@ -305,3 +305,10 @@ bool loadModule(ByteCursor& cursor, Module& module) {
     }
     return true;
 }
+
+Song loadSong(const std::uint8_t* bytes, std::size_t size) {
+    Song song(new Module());  // its channels start all zero
+    ByteCursor cursor(bytes, size);
+    if (!loadModule(cursor, *song)) return nullptr;
+    return song;
+}

@@ -6,9 +6,10 @@
 class RenderDevice {
 public:
     virtual std::uint32_t currentTimeMs() = 0;
-    // refreshRate and reserved are accepted and not used: the display's own rate stays in force.
-    virtual bool init(int width, int height, bool fullscreen, float aspect, int colorBits, int refreshRate,
-                      int reserved) = 0;
+    // A fullscreen window takes the display mode width x height at colorBits and refreshRate, and
+    // without the rate when the display refuses it; a backend that cannot change the display's mode
+    // ignores the three.
+    virtual bool init(int width, int height, bool fullscreen, float aspect, int colorBits, int refreshRate) = 0;
     virtual void shutdown() = 0;
     virtual void present() = 0;
 

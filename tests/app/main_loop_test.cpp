@@ -53,7 +53,7 @@ public:
 class LoggingDevice final : public GLDevice {
 public:
     std::uint32_t currentTimeMs() override { return 0; }
-    bool init(int, int, bool, float, int, int, int) override { return true; }
+    bool init(int, int, bool, float, int, int) override { return true; }
     void shutdown() override { gLog.push_back("device shutdown"); }
     void present() override {
         gLog.push_back("present");
@@ -117,7 +117,7 @@ protected:
         stream_ = new LoggingStream;
         stream_->open();
         show_.music.stream = stream_;
-        show_.music.module = std::make_unique<Module>();
+        show_.music.module = Song(new Module());
         show_.music.player = createPlayer(*stream_);
         device_.stream = stream_;
         device_.player = show_.music.player.get();

@@ -1,6 +1,6 @@
 #include "app/message.h"
 
-#include "fx/random_source.h"
+#include "base/random_source.h"
 #include "fx/text_scroller.h"
 #include "fx/vector_font.h"
 

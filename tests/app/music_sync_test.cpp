@@ -1,8 +1,6 @@
 #include "app/music_sync.h"
 
-#include "music/byte_cursor.h"
-#include "music/module.h"
-#include "music/xm_loader.h"
+#include "music/music.h"
 #include "xm_writer/xm_writer.h"
 
 #include <gtest/gtest.h>
@@ -23,16 +21,15 @@ struct PlacedCell {
 
 // A 16-channel module whose one pattern holds `cells` in row kRow; every order entry names it,
 // so any song position reads the same pattern.
-std::unique_ptr<Module> moduleWith(const std::vector<PlacedCell>& cells) {
+Song moduleWith(const std::vector<PlacedCell>& cells) {
     xm::Module m;
     m.channelCount = 16;
     m.orders.assign(24, 0);
     xm::Pattern& p = m.addPattern(8);
     for (const PlacedCell& placed : cells) p.at(kRow, placed.channel) = placed.cell;
     const std::vector<std::uint8_t> bytes = xm::writeModule(m);
-    auto module = std::make_unique<Module>();
-    ByteCursor cursor(bytes.data(), bytes.size());
-    EXPECT_TRUE(loadModule(cursor, *module));
+    Song module = loadSong(bytes.data(), bytes.size());
+    EXPECT_TRUE(module);
     return module;
 }
 
@@ -88,7 +85,7 @@ const Case kCases[] = {
 TEST(MusicSync, TriggerRules) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        const std::unique_ptr<Module> module = moduleWith(c.cells);
+        const Song module = moduleWith(c.cells);
         SyncState sync;
         sync.songPosition = c.position;
         for (int lamp = 0; lamp < 4; ++lamp) sync.lightPulse[lamp] = c.before[lamp];

@@ -5,10 +5,8 @@
 // regenerate them with
 //     VELQORN_UPDATE_GOLDEN=1 build/linux/tests/app/offline_show_tests
 // look at every one, and say so in the commit.
-#include "app/offline_show.h"
+#include "app/offline_session.h"
 #include "app/render_size.h"
-#include "app/show_setup.h"
-#include "app/show_state.h"
 #include "platform/egl/egl_gl_device.h"
 #include "png_still.h"
 #include "render/letterbox.h"
@@ -41,41 +39,31 @@ using Picture = std::vector<std::uint8_t>;  // RGBA, bottom row first
 class OfflineShowRun {
 public:
     OfflineShowRun(int width, int height, int framesPerSecond) {
-        if (!device_.init(width, height, false, kShowAspect, 32, 0, 0)) {
+        if (!device_.init(width, height, false, kShowAspect, 32, 0)) {
             ADD_FAILURE() << "no offscreen context: " << device_.failure();
             return;
         }
         DisplaySettings settings;
         settings.width = width;
         settings.height = height;
-        show_.renderSize = renderSizeFor(settings);
-        if (!setUpOfflineShow(device_, show_)) {
-            ADD_FAILURE() << "the show's song did not load";
-            return;
-        }
-        timeline_ = std::make_unique<SongTimeline>(*show_.music.module, framesPerSecond);
+        session_ = std::make_unique<OfflineSession>(device_, renderSizeFor(settings), true, framesPerSecond);
+        if (!session_->ready()) ADD_FAILURE() << "the show's song did not load";
     }
-    ~OfflineShowRun() { releaseShow(show_); }
 
-    bool ready() const { return timeline_ != nullptr; }
+    bool ready() const { return session_ != nullptr && session_->ready(); }
 
     // Runs every frame up to `frame`, drawing those from `drawFrom` on; the last one drawn.
     const Picture& runTo(std::int64_t frame, std::int64_t drawFrom) {
-        for (; next_ <= frame; ++next_) {
-            runOfflineFrame(device_, show_, *timeline_, next_,
-                            next_ >= drawFrom ? FrameWork::Draw : frameWorkFor(next_, drawFrom));
-            sound_.clear();
-            timeline_->takeSound(timeline_->sampleAtFrame(next_ + 1), sound_);
+        while (session_->nextFrame() <= frame) {
+            const std::int64_t next = session_->nextFrame();
+            session_->runFrame(next >= drawFrom ? FrameWork::Draw : frameWorkFor(next, drawFrom));
         }
         return device_.frame();
     }
 
 private:
     EglGLDevice device_;
-    ShowState show_;
-    std::unique_ptr<SongTimeline> timeline_;
-    std::vector<std::int16_t> sound_;
-    std::int64_t next_ = 0;
+    std::unique_ptr<OfflineSession> session_;
 };
 
 std::string goldenPath(const std::string& name) { return std::string(VELQORN_GOLDEN_DIR) + "/" + name + ".png"; }

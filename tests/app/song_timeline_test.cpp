@@ -2,8 +2,7 @@
 // handed out in pieces.
 #include "app/offline_show.h"
 #include "app/show_music.h"
-#include "music/audio_stream.h"
-#include "music/module.h"
+#include "music/music.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +11,9 @@
 
 namespace {
 
-std::unique_ptr<Module> showSong() {
-    auto module = std::make_unique<Module>();
-    EXPECT_TRUE(loadShowSong(*module));
+Song showSong() {
+    Song module = loadShowSong();
+    EXPECT_TRUE(module);
     return module;
 }
 
@@ -45,17 +44,17 @@ TEST(SongTimelineTest, FrameHearsTheNearestSample) {
 // that chunk: the row under way when the chunk's last frame was rendered.
 TEST(SongTimelineTest, SnapshotIsTheOneOfTheChunkPlaying) {
     auto reference = showSong();
-    OfflineRender song(*reference);
+    const OfflinePlayer song = createOfflinePlayer(*reference);
     std::vector<std::int16_t> chunk(2 * kChunkFrames);
     constexpr int kChunks = 300;
-    for (int i = 0; i < kChunks; ++i) song.renderChunk(chunk.data());
+    for (int i = 0; i < kChunks; ++i) renderNextChunk(*song, chunk.data());
 
     auto module = showSong();
     SongTimeline timeline(*module, 60);
     for (std::int64_t chunkIndex = 0; chunkIndex < kChunks; ++chunkIndex) {
         const std::int64_t chunkEnd = (chunkIndex + 1) * kChunkFrames;
         const RowStart* heard = nullptr;
-        for (const RowStart& row : song.rows())
+        for (const RowStart& row : rowStarts(*song))
             if (row.frame < chunkEnd) heard = &row;
         ASSERT_NE(heard, nullptr);
         for (const std::int64_t sample : {chunkEnd - kChunkFrames, chunkEnd - 1}) {
@@ -68,14 +67,14 @@ TEST(SongTimelineTest, SnapshotIsTheOneOfTheChunkPlaying) {
 
 TEST(SongTimelineTest, SoundTakenInPiecesIsTheSongUnbroken) {
     auto reference = showSong();
-    OfflineRender song(*reference);
+    const OfflinePlayer song = createOfflinePlayer(*reference);
     std::vector<std::int16_t> whole(2 * 5 * kChunkFrames);
-    for (int i = 0; i < 5; ++i) song.renderChunk(whole.data() + 2 * i * kChunkFrames);
+    for (int i = 0; i < 5; ++i) renderNextChunk(*song, whole.data() + 2 * i * kChunkFrames);
 
     auto module = showSong();
     SongTimeline timeline(*module, 60);
     std::vector<std::int16_t> pieces;
-    for (std::int64_t end : {0, 735, 1470, 1500, 3000, 5 * kChunkFrames}) timeline.takeSound(end, pieces);
+    for (std::int64_t end : {0, 735, 1470, 1500, 3000, 5 * kChunkFrames}) timeline.takeSound(end, &pieces);
     EXPECT_EQ(pieces, whole);
 }
 

@@ -1,6 +1,7 @@
 // The layers hold: every #include under src/ follows an edge the table below allows, the core
-// includes nothing but the standard library (and render/ the GL headers), the show reaches the
-// music through its front door, and only the backends ask which platform they are built for.
+// includes nothing but the standard library (and render/ the GL headers), everything outside
+// music/ (src/, tools/, bench/ and tests/) reaches the music through its front door, and only the
+// backends ask which platform they are built for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,11 +20,24 @@ struct Layer {
     std::string_view folder;                   // under src/: "fx", "platform/sdl"
     std::vector<std::string_view> mayInclude;  // the folders its files may include besides their own
     bool systemHeaders;                        // may include headers beyond the C++ standard library
-    bool musicThroughFrontDoor = false;        // reaches the music library only through kMusicFrontDoor
 };
 
-// The one header that says how a caller uses the music library; the rest are the player's parts.
-constexpr std::string_view kMusicFrontDoor = "music/music.h";
+// Outside music/, the music library is reached through its front door and the two interfaces a
+// host implements for it; the rest are the player's own parts.
+constexpr std::string_view kMusicDoors[] = {"music/music.h", "music/audio_stream.h", "music/thread_service.h"};
+
+// Files outside music/ that look into the player, and why (paths from the project's root).
+struct MusicInsider {
+    std::string_view path;  // a file, or a folder ending in '/'
+    std::string_view why;
+};
+constexpr MusicInsider kMusicInsiders[] = {
+    {"tests/music/", "the music library's own tests"},
+    {"tests/fuzz/xm_player_fuzzer.cpp", "drives the sequencer and the chunk renderer directly"},
+    {"tests/app/show_song_test.cpp", "checks the instruments and samples of the show's song"},
+    {"tests/app/main_loop_test.cpp", "stands in for the audio thread: writes the chunk playing and its snapshot"},
+    {"tools/xm_writer/", "writes modules for the tests with the player's effect numbers"},
+};
 
 // Dependencies point one way: from the entry point down to base. A lower layer that needs a value
 // from a higher one declares it and is handed it; it never includes the higher one's headers.
@@ -36,7 +50,7 @@ const std::vector<Layer> kLayers = {
     {"textures", {"base", "image", "render", "embedded"}, false},
     {"fx", {"base", "image", "render", "textures", "embedded"}, false},
     {"ui", {"base"}, false},
-    {"app", {"base", "music", "image", "render", "textures", "fx", "ui", "embedded"}, false, true},
+    {"app", {"base", "music", "image", "render", "textures", "fx", "ui", "embedded"}, false},
     {"platform/win32", {"base", "music", "render", "ui", "app"}, true},
     {"platform/sdl", {"base", "music", "render", "ui", "app", "platform/gtk"}, true},
     {"platform/gtk", {"base", "ui"}, true},
@@ -63,6 +77,15 @@ std::string layerOf(std::string_view path) {
 
 bool isCoreLayer(std::string_view folder) { return !folder.starts_with("platform/"); }
 
+// What is wrong with a file outside music/ including `header` ("" when nothing is).
+std::string checkMusicDoor(std::string_view header) {
+    if (layerOf(header) != "music") return "";
+    if (std::find(std::begin(kMusicDoors), std::end(kMusicDoors), header) != std::end(kMusicDoors)) return "";
+    return "reaches the music library through music/music.h (and the interfaces audio_stream.h, "
+           "thread_service.h) only, not " +
+           std::string(header);
+}
+
 // What is wrong with `from` including `header` ("" when nothing is); `quoted` for "...", not <...>.
 std::string checkInclude(std::string_view from, std::string_view header, bool quoted) {
     const Layer* layer = layerNamed(from);
@@ -70,10 +93,7 @@ std::string checkInclude(std::string_view from, std::string_view header, bool qu
     if (quoted) {
         const std::string target = layerOf(header);
         if (target == from) return "";
-        if (target == "music" && layer->musicThroughFrontDoor && header != kMusicFrontDoor) {
-            return std::string(from) + " reaches the music library through " + std::string(kMusicFrontDoor) +
-                   " only, not " + std::string(header);
-        }
+        if (const std::string door = checkMusicDoor(header); !door.empty()) return std::string(from) + " " + door;
         const auto& allowed = layer->mayInclude;
         if (std::find(allowed.begin(), allowed.end(), target) != allowed.end()) return "";
         return std::string(from) + " must not include " + std::string(header);
@@ -106,6 +126,28 @@ std::vector<std::string> brokenRules(const fs::path& source) {
     return broken;
 }
 
+// The music includes of a file outside src/ that break the front-door rule, as
+// "tests/app/x_test.cpp:3: ...".
+std::vector<std::string> musicDoorsBroken(const fs::path& source, const std::string& relative) {
+    static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    std::vector<std::string> broken;
+    std::ifstream in(source);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::smatch match;
+        if (!std::regex_search(line, match, include)) continue;
+        const std::string problem = checkMusicDoor(match[1].str());
+        if (!problem.empty()) broken.push_back(relative + ":" + std::to_string(number) + ": " + problem);
+    }
+    return broken;
+}
+
+bool looksIntoThePlayer(std::string_view relative) {
+    return std::any_of(std::begin(kMusicInsiders), std::end(kMusicInsiders), [&](const MusicInsider& insider) {
+        return insider.path.ends_with('/') ? relative.starts_with(insider.path) : relative == insider.path;
+    });
+}
+
 TEST(LayerRules, EveryIncludeUnderSrcFollowsAnAllowedEdge) {
     std::vector<std::string> broken;
     int filesRead = 0;
@@ -116,6 +158,22 @@ TEST(LayerRules, EveryIncludeUnderSrcFollowsAnAllowedEdge) {
         for (std::string& problem : brokenRules(path)) broken.push_back(std::move(problem));
     }
     ASSERT_GT(filesRead, 0) << "no sources under " << VELQORN_SOURCE_DIR;
+    std::string report;
+    for (const std::string& problem : broken) report += problem + "\n";
+    EXPECT_TRUE(broken.empty()) << report;
+}
+
+TEST(LayerRules, ToolsBenchesAndTestsUseTheMusicFrontDoor) {
+    std::vector<std::string> broken;
+    for (const std::string_view folder : {"tools", "bench", "tests"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(fs::path(VELQORN_PROJECT_DIR) / folder)) {
+            const fs::path& path = entry.path();
+            if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp")) continue;
+            const std::string relative = path.lexically_relative(VELQORN_PROJECT_DIR).generic_string();
+            if (looksIntoThePlayer(relative)) continue;
+            for (std::string& problem : musicDoorsBroken(path, relative)) broken.push_back(std::move(problem));
+        }
+    }
     std::string report;
     for (const std::string& problem : broken) report += problem + "\n";
     EXPECT_TRUE(broken.empty()) << report;
@@ -146,7 +204,9 @@ TEST(LayerRules, TheTableRefusesTheEdgesTheArchitectureForbids) {
         {"ui", "fx/ripple.h", true},
         {"ui", "render/gl_device.h", true},
         {"app", "platform/sdl/sdl_platform.h", true},  // only the entry point knows the backend
-        {"app", "music/module_player.h", true},        // the show uses the music through its front door
+        {"app", "music/module_player.h", true},        // callers use the music through its front door
+        {"platform/web", "music/module_player.h", true},
+        {"platform/sdl", "music/module.h", true},
         {"app", "SDL.h", false},
         {"app", "windows.h", false},
         {"fx", "unistd.h", false},

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,17 @@ xm::Sample sineSample(bool sixteenBit, xm::LoopType loop) {
     s.loopStart = 8;
     s.loopLength = 40;
     return s;
+}
+
+// A cell and where it goes in its pattern.
+struct PlacedCell {
+    int row;
+    int channel;
+    xm::Cell cell;
+};
+
+void place(xm::Pattern& pattern, std::initializer_list<PlacedCell> cells) {
+    for (const PlacedCell& placed : cells) pattern.at(placed.row, placed.channel) = placed.cell;
 }
 
 xm::Envelope envelope(std::vector<xm::EnvelopePoint> points, int sustain, int loopStart, int loopEnd) {
@@ -58,15 +70,16 @@ xm::Module envelopesSeed() {
     xm::Instrument b = xm::singleSampleInstrument(sineSample(true, xm::LoopType::PingPong));
     b.volumeEnvelope = envelope({{0, 10}, {1, 64}, {3, 0}}, -1, -1, -1);
     m.instruments = {a, b};
-    xm::Pattern& p = m.addPattern(32);
-    const int note = xm::noteNumber(4, 0);
-    p.at(0, 0) = {static_cast<std::uint8_t>(note), 1, 0, 0, 0};
-    p.at(0, 1) = {static_cast<std::uint8_t>(note + 7), 2, 0, 0, 0};
-    p.at(8, 0) = {xm::kKeyOff, 0, 0, 0, 0};
-    p.at(10, 1) = {0, 0, 0, xm::kEnvelopePosition, 2};
-    p.at(12, 0) = {static_cast<std::uint8_t>(note), 1, 0, xm::kEnvelopePosition, 3};
-    p.at(16, 0) = {0, 0, 0, xm::kKeyOffEffect, 0};
-    p.at(20, 1) = {xm::kKeyOff, 0, 0, 0, 0};
+    const auto note = static_cast<std::uint8_t>(xm::noteNumber(4, 0));
+    place(m.addPattern(32), {
+                                {0, 0, {note, 1, 0, 0, 0}},
+                                {0, 1, {static_cast<std::uint8_t>(note + 7), 2, 0, 0, 0}},
+                                {8, 0, {xm::kKeyOff, 0, 0, 0, 0}},
+                                {10, 1, {0, 0, 0, xm::kEnvelopePosition, 2}},
+                                {12, 0, {note, 1, 0, xm::kEnvelopePosition, 3}},
+                                {16, 0, {0, 0, 0, xm::kKeyOffEffect, 0}},
+                                {20, 1, {xm::kKeyOff, 0, 0, 0, 0}},
+                            });
     m.orders = {0};
     return m;
 }
@@ -165,15 +178,14 @@ xm::Module songSeed() {
     m.restartPosition = 1;
     m.instruments = {xm::singleSampleInstrument(sineSample(false, xm::LoopType::Forward))};
     const auto note = static_cast<std::uint8_t>(xm::noteNumber(4, 0));
-    xm::Pattern& first = m.addPattern(8);
-    first.at(0, 0) = {note, 1, 0, xm::kExtended, xm::extended(xm::kPatternLoop, 0)};
-    first.at(2, 0) = {0, 0, 0, xm::kExtended, xm::extended(xm::kPatternLoop, 2)};
-    first.at(3, 0) = {0, 0, 0, xm::kExtended, xm::extended(xm::kPatternDelay, 2)};
-    first.at(4, 0) = {0, 0, 0, xm::kPatternBreak, 0x02};
-    xm::Pattern& second = m.addPattern(4);
-    second.at(3, 0) = {note, 1, 0, xm::kPositionJump, 2};
-    xm::Pattern& third = m.addPattern(1);
-    third.at(0, 0) = {note, 1, 0, xm::kPatternBreak, 0x99};
+    place(m.addPattern(8), {
+                               {0, 0, {note, 1, 0, xm::kExtended, xm::extended(xm::kPatternLoop, 0)}},
+                               {2, 0, {0, 0, 0, xm::kExtended, xm::extended(xm::kPatternLoop, 2)}},
+                               {3, 0, {0, 0, 0, xm::kExtended, xm::extended(xm::kPatternDelay, 2)}},
+                               {4, 0, {0, 0, 0, xm::kPatternBreak, 0x02}},
+                           });
+    place(m.addPattern(4), {{3, 0, {note, 1, 0, xm::kPositionJump, 2}}});
+    place(m.addPattern(1), {{0, 0, {note, 1, 0, xm::kPatternBreak, 0x99}}});
     m.orders = {0, 1, 2, 0, 7, 2};
     return m;
 }

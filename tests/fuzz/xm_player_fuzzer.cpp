@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!loadModule(cursor, *module)) return 0;
 
     SilentStream stream;
-    std::unique_ptr<ModulePlayer> player = createPlayer(stream);
+    Player player = createPlayer(stream);
     player->module = module.get();
     TickCounter counter;
     player->tickObserver = &counter;

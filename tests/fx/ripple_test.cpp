@@ -202,7 +202,7 @@ TEST_F(RippleSplatTest, EmptyQueueTouchesNoState) {
 }
 
 TEST_F(RippleSplatTest, GlyphRaisesTheWaterWhereItLandsAndSpreadsAsRings) {
-    glBlendFunc(GL_ONE, GL_ONE);  // as the gloss pass leaves it
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // the text's blend, which the splat sets its own over
     // An 'o' at depth 200: 82 x 117.3 units, so about 105 x 150 cells around the centre; its
     // strokes are 13 units (17 cells) wide, its middle is open.
     sim_.drops.append({0.0f, 0.0f, -200.0f, &glyph('o')});

@@ -1,4 +1,4 @@
-#include "fx/random_source.h"
+#include "base/random_source.h"
 #include "fx/ripple.h"
 #include "fx/scroller_fixture.h"
 #include "fx/text_scroller.h"

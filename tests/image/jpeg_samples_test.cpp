@@ -64,85 +64,64 @@ TEST_F(JpegSamples, LargeCoefficientsClampInsteadOfWrapping) {
     }
 }
 
-TEST_F(JpegSamples, DcPredictionRunsAcrossBlocksAndRestartsAtMarkers) {
-    // Two blocks, each coding a DC difference of 8: without restarts the second block is 16.
-    Bytes plain = JpegFixture()
-                      .soi()
-                      .flatQuantTable(0, 1)
-                      .frame(16, 8, {FixtureComponent{}})
-                      .standardTables()
-                      .scanHeader(1)
-                      .block(8)
-                      .block(8)
-                      .align()
-                      .eoi()
-                      .bytes();
-    ASSERT_EQ(decode(plain), JpegResult::Ok);
-    std::vector<uint8_t> samples = image();
-    EXPECT_EQ(samples[0], 129);
-    EXPECT_EQ(samples[15], 130);
+// A grey frame with a flat quantisation table of 1 whose blocks code the DC differences `dcDiffs`
+// in order; with restartEvery > 0, a restart interval of that many blocks and a marker between them.
+struct GreyScan {
+    int width;
+    int height;
+    FixtureComponent component;
+    std::vector<int32_t> dcDiffs;
+    int restartEvery = 0;
+};
 
-    Bytes restarted = JpegFixture()
-                          .soi()
-                          .flatQuantTable(0, 1)
-                          .frame(16, 8, {FixtureComponent{}})
-                          .restartInterval(1)
-                          .standardTables()
-                          .scanHeader(1)
-                          .block(8)
-                          .restartMarker(0)
-                          .block(8)
-                          .align()
-                          .eoi()
-                          .bytes();
-    ASSERT_EQ(decode(restarted), JpegResult::Ok);
-    samples = image();
-    EXPECT_EQ(samples[0], 129);
-    EXPECT_EQ(samples[15], 129);
+Bytes greyScanBytes(const GreyScan& scan) {
+    JpegFixture f;
+    f.soi().flatQuantTable(0, 1).frame(scan.width, scan.height, {scan.component});
+    if (scan.restartEvery > 0) f.restartInterval(scan.restartEvery);
+    f.standardTables().scanHeader(1);
+    for (std::size_t i = 0; i < scan.dcDiffs.size(); ++i) {
+        const int interval = scan.restartEvery;
+        if (interval > 0 && i > 0 && i % static_cast<std::size_t>(interval) == 0)
+            f.restartMarker(static_cast<int>(i / static_cast<std::size_t>(interval) - 1) % 8);
+        f.block(scan.dcDiffs[i]);
+    }
+    return f.align().eoi().bytes();
+}
+
+TEST_F(JpegSamples, DcValuesLandInTheirBlocks) {
+    struct Sample {
+        int index;
+        uint8_t value;
+    };
+    struct Case {
+        const char* what;
+        GreyScan scan;
+        std::vector<Sample> samples;
+    };
+    const Case cases[] = {
+        // Two blocks, each coding a DC difference of 8: without restarts the second block is 16.
+        {"prediction runs across blocks", {16, 8, {}, {8, 8}}, {{0, 129}, {15, 130}}},
+        {"a restart marker resets it", {16, 8, {}, {8, 8}, 1}, {{0, 129}, {15, 129}}},
+        // 16 x 16 grey declared 2 x 2: four MCUs of one block each, in raster order.
+        {"a lone component is one block per MCU whatever its sampling",
+         {16, 16, {1, 0x22, 0}, {8, 8, -24, 16}},
+         {{0, 129}, {8, 130}, {8 * 16, 127}, {8 * 16 + 8, 129}}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(decode(greyScanBytes(c.scan)), JpegResult::Ok) << c.what;
+        const std::vector<uint8_t> samples = image();
+        for (const Sample& s : c.samples) EXPECT_EQ(samples[s.index], s.value) << c.what << ", sample " << s.index;
+    }
 }
 
 TEST_F(JpegSamples, GreyRowsArePackedToTheImageWidth) {
     // 13 x 5 is one MCU row of two blocks: 129 on the left, 130 on the right.
-    Bytes bytes = JpegFixture()
-                      .soi()
-                      .flatQuantTable(0, 1)
-                      .frame(13, 5, {FixtureComponent{}})
-                      .standardTables()
-                      .scanHeader(1)
-                      .block(8)
-                      .block(8)
-                      .align()
-                      .eoi()
-                      .bytes();
-    ASSERT_EQ(decode(bytes), JpegResult::Ok);
+    ASSERT_EQ(decode(greyScanBytes({13, 5, {}, {8, 8}})), JpegResult::Ok);
     EXPECT_EQ(decoder_->component(0).stride, 13);
     std::vector<uint8_t> expected;
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 13; ++x) expected.push_back(x < 8 ? 129 : 130);
     EXPECT_EQ(image(), expected);
-}
-
-TEST_F(JpegSamples, LoneComponentIsOneBlockPerMcuWhateverItsSampling) {
-    // 16 x 16 grey declared 2 x 2: four MCUs of one block each, in raster order.
-    Bytes bytes = JpegFixture()
-                      .soi()
-                      .flatQuantTable(0, 1)
-                      .frame(16, 16, {{1, 0x22, 0}})
-                      .standardTables()
-                      .scanHeader(1)
-                      .block(8)    // 129
-                      .block(8)    // 130
-                      .block(-24)  // 127
-                      .block(16)   // 129
-                      .align()
-                      .eoi()
-                      .bytes();
-    ASSERT_EQ(decode(bytes), JpegResult::Ok);
-    const std::vector<uint8_t> samples = image();
-    EXPECT_EQ(samples[0], 129);
-    EXPECT_EQ(samples[8], 130);
-    EXPECT_EQ(samples[8 * 16], 127);
-    EXPECT_EQ(samples[8 * 16 + 8], 129);
 }
 
 TEST_F(JpegSamples, ShortAndLongCodesForTheSameCoefficientsDecodeAlike) {

@@ -1,5 +1,7 @@
 #include "image/noise.h"
 
+#include "base/random_source.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,8 @@ TEST(FillNoise, GreyGrainWithSparseSparkles) {
     constexpr int kSize = 256;
     std::vector<uint8_t> pixels(kSize * kSize, 0);
     ImageBuffer image{kSize, kSize, 1, pixels.data()};
-    fillNoise(image);
+    RuntimeRandom random;
+    fillNoise(image, random);
     const auto [low, high] = std::minmax_element(pixels.begin(), pixels.end());
     EXPECT_GE(*low, 128);   // neither the grain nor the sparkle term goes below the grey base
     EXPECT_EQ(*high, 255);  // the brightest sparkles clamp
@@ -30,7 +33,8 @@ TEST(FillNoise, TakesTwoRandomNumbersPerPixelRowByRow) {
     std::srand(12345);
     std::vector<uint8_t> pixels(kWidth * kHeight);
     ImageBuffer image{kWidth, kHeight, 1, pixels.data()};
-    fillNoise(image);
+    RuntimeRandom random;
+    fillNoise(image, random);
     EXPECT_EQ(std::rand(), sequence.back());
     // Each pixel is made from the next two numbers a, b: grain a / 1024, sparkle 128 (b / 32768)^10.
     // A hundred-odd pixels hold enough bright ones that another power would show.

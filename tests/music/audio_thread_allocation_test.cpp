@@ -69,7 +69,7 @@ TEST(AudioThread, PlaysTheShowsSongWithoutAllocating) {
     ASSERT_TRUE(loadModule(song, *module));
     FakeAudioStream stream;
     stream.open();
-    std::unique_ptr<ModulePlayer> player = createPlayer(stream);
+    Player player = createPlayer(stream);
     startPlayback(*player, *module);
     MarkingThreadService threads;
     ASSERT_TRUE(startAudioThread(*player, threads));

@@ -59,7 +59,7 @@ TEST(AudioThreadInRealTime, KeepsTheSnapshotOfTheChunkNowPlayingCurrent) {
 
     RealTimeStream stream;
     stream.open();
-    std::unique_ptr<ModulePlayer> player = createPlayer(stream);
+    Player player = createPlayer(stream);
     startPlayback(*player, *module);
     stream.start();
     SdlThreadService threads;

@@ -98,7 +98,7 @@ struct AudioThreadFixture : testing::Test {
     GatedStream stream;
     StdThreadService threads;
     std::unique_ptr<Module> module = std::make_unique<Module>();
-    std::unique_ptr<ModulePlayer> player;
+    Player player;
 
     void SetUp() override {
         ASSERT_TRUE(testing_bytes::loadBytes(xm::writeModule(humSong()), *module).ok);

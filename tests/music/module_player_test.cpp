@@ -77,7 +77,7 @@ xm::Module toneSong() {
 struct PlayerFixture {
     FakeAudioStream stream;
     std::unique_ptr<Module> module = std::make_unique<Module>();
-    std::unique_ptr<ModulePlayer> player;
+    Player player;
 
     explicit PlayerFixture(const xm::Module& song = toneSong()) {
         EXPECT_TRUE(testing_bytes::loadBytes(xm::writeModule(song), *module).ok);
@@ -100,7 +100,6 @@ struct PlayerFixture {
 
 TEST(ModulePlayer, CreatePlayerSetsUpMixerAndBuffers) {
     PlayerFixture f;
-    EXPECT_EQ(currentPlayer(), f.player.get());
     EXPECT_EQ(f.player->stream, &f.stream);
     EXPECT_EQ(f.player->mixer->sampleRate, 44100);
     EXPECT_EQ(f.player->mixer->rampLength, 128);

@@ -44,7 +44,7 @@ struct RenderedSong {
     void renderPass() {
         std::vector<std::int16_t> chunk(2 * kChunkFrames);
         while (!render->passEnded() && render->framesRendered() < 44100 * 60)
-            framesPerChunk.push_back(render->renderChunk(chunk.data()));
+            framesPerChunk.push_back(render->renderNextChunk(chunk.data()));
     }
     std::vector<std::pair<int, int>> positions() const {
         std::vector<std::pair<int, int>> out;
@@ -103,11 +103,11 @@ TEST(OfflineRender, SoundsExactlyLikeTheShowsPrefill) {
     stream.open();
     auto module = std::make_unique<Module>();
     ASSERT_TRUE(testing_bytes::loadBytes(xm::writeModule(song), *module).ok);
-    std::unique_ptr<ModulePlayer> player = createPlayer(stream);
+    Player player = createPlayer(stream);
     startPlayback(*player, *module);
     std::vector<std::int16_t> chunk(2 * kChunkFrames);
     for (int k = 0; k < kChunkCount; ++k) {
-        offline.render->renderChunk(chunk.data());
+        offline.render->renderNextChunk(chunk.data());
         ASSERT_EQ(chunk, std::vector<std::int16_t>(stream.chunk(k), stream.chunk(k) + 2 * kChunkFrames)) << k;
     }
     stream.close();
@@ -123,7 +123,7 @@ TEST(OfflineRender, PanningZeroIsFullLeftAnd255FullRight) {
         song.instruments[0].samples[0].panning = c.panning;
         RenderedSong s(song);
         std::vector<std::int16_t> chunk(2 * kChunkFrames);
-        s.render->renderChunk(chunk.data());
+        s.render->renderNextChunk(chunk.data());
         bool left = false, right = false;
         for (int i = 0; i < kChunkFrames; ++i) {
             left = left || chunk[2 * i] != 0;

@@ -131,7 +131,7 @@ TEST(SdlUnderruns, CountedWhenTheDeviceStartsAChunkThePumpHasNotRewritten) {
         stream.open();
         auto module = std::make_unique<Module>();
         ASSERT_TRUE(testing_bytes::loadBytes(xm::writeModule(song), *module).ok);
-        std::unique_ptr<ModulePlayer> player = createPlayer(stream);
+        Player player = createPlayer(stream);
         startPlayback(*player, *module);
 
         std::array<std::uint32_t, kChunkCount> seen{};

@@ -18,7 +18,7 @@ protected:
     static void SetUpTestSuite() {
         device_ = new Win32GLDevice();
         // A windowed request is always 16:9: the height asked for is not used.
-        initialised_ = device_->init(1024, 768, false, 4.0f / 3.0f, 32, 60, 0);
+        initialised_ = device_->init(1024, 768, false, 4.0f / 3.0f, 32, 60);
     }
     static void TearDownTestSuite() {
         if (initialised_) device_->shutdown();

@@ -11,7 +11,7 @@ namespace {
 class ClockOnlyDevice final : public GLDevice {
 public:
     std::uint32_t currentTimeMs() override { return 0; }
-    bool init(int, int, bool, float, int, int, int) override { return true; }
+    bool init(int, int, bool, float, int, int) override { return true; }
     void shutdown() override {}
     void present() override {}
     void* glProcAddress(const char*) override { return nullptr; }

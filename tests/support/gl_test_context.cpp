@@ -12,7 +12,7 @@ void GLTest::SetUpTestSuite() {
     if (std::getenv("DISPLAY") == nullptr) FAIL() << "GL tests need an X display (./test starts Xvfb)";
     device_ = new SdlGLDevice(SdlGLDevice::Visibility::Hidden);
     device_->messageBoxHandler = [](const char* caption, const char* text) { messages_.push_back({caption, text}); };
-    if (!device_->init(kWidth, 0, false, 0.0f, 32, 0, 0)) {
+    if (!device_->init(kWidth, 0, false, 0.0f, 32, 0)) {
         delete device_;
         device_ = nullptr;
         FAIL() << "no GL context: " << SDL_GetError();

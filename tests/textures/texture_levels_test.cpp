@@ -1,4 +1,5 @@
 // The textures as GL holds them, read back on the test context.
+#include "base/random_source.h"
 #include "embedded/data.h"
 #include "image/jpeg_decoder.h"
 #include "image/noise.h"
@@ -55,7 +56,8 @@ TEST_F(TextureLevelsTest, MipmappedTextureStartsAtHalfTheInput) {
     for (const Case& c : cases) {
         std::vector<uint8_t> pixels(static_cast<size_t>(c.size) * c.size, 77);
         ImageBuffer image{c.size, c.size, 1, pixels.data()};
-        if (c.noise) fillNoise(image);
+        RuntimeRandom random;
+        if (c.noise) fillNoise(image, random);
         const GLuint name = buildMipmappedTexture(image);
         ASSERT_NE(name, 0u);
         EXPECT_EQ(levelWidths(GL_TEXTURE_2D), c.expectedWidths) << c.size;

@@ -6,7 +6,9 @@
 // the X server had the white window. A recording of the screen and of the sound server's monitor
 // then shows how late it stamps each of them.
 //
-// Built by scripts/av-sync: c++ -O2 click_flash.cpp $(pkg-config --cflags --libs libpulse x11)
+// Built by scripts/av-sync: c++ -O2 -Isrc click_flash.cpp $(pkg-config --cflags --libs libpulse x11)
+#include "music/music.h"
+
 #include <X11/Xlib.h>
 #include <pulse/pulseaudio.h>
 
@@ -20,7 +22,7 @@
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kRate = kOutputSampleRate;  // the rate the show plays at
 constexpr int kChannels = 2;
 constexpr int kClickFrames = 44;  // 1 ms: a sharp edge, short enough not to ring on
 constexpr std::int16_t kClickLevel = 24000;

@@ -9,9 +9,7 @@
 
 #include "app/music_sync.h"
 #include "fx/glass_scene.h"
-#include "music/byte_cursor.h"
-#include "music/module.h"
-#include "music/xm_loader.h"
+#include "music/music.h"
 
 #include <cstdio>
 #include <fstream>
@@ -61,9 +59,8 @@ int main(int argc, char** argv) {
 
     std::ifstream in(songPath, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto module = std::make_unique<Module>();
-    ByteCursor cursor(bytes.data(), bytes.size());
-    if (bytes.empty() || !loadModule(cursor, *module)) {
+    const Song module = bytes.empty() ? nullptr : loadSong(bytes.data(), bytes.size());
+    if (!module) {
         std::fprintf(stderr, "flash_notes: cannot load %s\n", songPath.c_str());
         return kExitFailure;
     }

@@ -8,9 +8,8 @@
 #include "tool_cli.h"
 #include "video_writer.h"
 
-#include "app/offline_show.h"
+#include "app/offline_session.h"
 #include "app/render_size.h"
-#include "app/show_state.h"
 #include "music/music.h"
 #include "platform/egl/egl_gl_device.h"
 #include "render/gl_entry_points.h"
@@ -22,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -72,13 +72,13 @@ bool outputsWritable(const CaptureOptions& options) {
 
 struct Capture {
     EglGLDevice device;
-    ShowState show;
+    std::unique_ptr<OfflineSession> session;
 };
 
 bool startDrawing(const CaptureOptions& options, Capture& capture) {
     const AspectRatio shape = kAspectRatios[options.aspectIndex];
     const float aspect = aspectFromFixed(aspectValue(shape.numerator, shape.denominator));
-    if (!capture.device.init(options.width, options.height, false, aspect, 32, 0, 0)) {
+    if (!capture.device.init(options.width, options.height, false, aspect, 32, 0)) {
         report(std::string("cannot draw offscreen: ") + capture.device.failure());
         return false;
     }
@@ -91,24 +91,17 @@ bool startDrawing(const CaptureOptions& options, Capture& capture) {
     settings.width = options.width;
     settings.height = options.height;
     settings.samplesIndex = options.samplesIndex;
-    capture.show.showText = options.showText;
-    capture.show.renderSize = renderSizeFor(settings);
-    if (!setUpOfflineShow(capture.device, capture.show)) {
+    capture.session = std::make_unique<OfflineSession>(capture.device, renderSizeFor(settings), options.showText,
+                                                       options.framesPerSecond);
+    if (!capture.session->ready()) {
         report("the show's song cannot be loaded");
         return false;
     }
     return true;
 }
 
-// The sound up to the next frame; frames not in the file take theirs away unheard.
-std::vector<std::int16_t> soundUntilFrame(SongTimeline& timeline, std::int64_t frame) {
-    std::vector<std::int16_t> sound;
-    timeline.takeSound(timeline.sampleAtFrame(frame), sound);
-    return sound;
-}
-
 int writeStills(const CaptureOptions& options, Capture& capture) {
-    SongTimeline timeline(*capture.show.music.module, options.framesPerSecond);
+    OfflineSession& session = *capture.session;
     std::int64_t lastFrame = 0;
     for (const StillRequest& still : options.stills) lastFrame = std::max(lastFrame, still.frame);
     Progress progress("stills:", lastFrame + 1);
@@ -121,8 +114,7 @@ int writeStills(const CaptureOptions& options, Capture& capture) {
         std::int64_t wanted = lastFrame;
         for (const StillRequest& still : options.stills)
             if (still.frame >= frame) wanted = std::min(wanted, still.frame);
-        runOfflineFrame(capture.device, capture.show, timeline, frame, frameWorkFor(frame, wanted));
-        soundUntilFrame(timeline, frame + 1);
+        session.runFrame(frameWorkFor(frame, wanted));
         progress.frameDone();
         for (const StillRequest& still : options.stills) {
             if (still.frame != frame) continue;
@@ -149,18 +141,20 @@ int writeVideo(const CaptureOptions& options, Capture& capture) {
         std::remove(partial.c_str());
         return kExitFailure;
     }
-    SongTimeline timeline(*capture.show.music.module, options.framesPerSecond);
+    OfflineSession& session = *capture.session;
     EncoderThread encoder(writer);
     Progress progress("velqorn-capture:", options.endFrame - options.firstFrame);
     std::int64_t frame = 0;
     bool written = true;
     for (; frame < options.endFrame && written && !interrupted.load(); ++frame) {
         const bool wanted = frame >= options.firstFrame;
-        runOfflineFrame(capture.device, capture.show, timeline, frame,
-                        wanted ? FrameWork::Draw : frameWorkFor(frame, options.firstFrame));
         // The file's sound starts with its first picture.
-        std::vector<std::int16_t> sound = soundUntilFrame(timeline, frame + 1);
-        if (!wanted) continue;
+        if (!wanted) {
+            session.runFrame(frameWorkFor(frame, options.firstFrame));
+            continue;
+        }
+        std::vector<std::int16_t> sound;
+        session.runFrame(FrameWork::Draw, &sound);
         written = encoder.push(capture.device.frame(), std::move(sound));
         progress.frameDone();
     }

@@ -56,55 +56,46 @@ bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     return !file.bad();
 }
 
-std::unique_ptr<Module> loadSong(const std::vector<std::uint8_t>& bytes) {
-    auto module = std::make_unique<Module>();
-    if (!loadSong(bytes.data(), bytes.size(), *module)) return nullptr;
-    return module;
-}
-
 // Renders `frameLimit` frames, or one pass when frameLimit < 0, into `wav` when there is one.
-bool render(OfflineRender& song, std::int64_t frameLimit, WavFile* wav) {
+bool render(OfflineRender& song, std::int64_t frameLimit, WavFile& wav) {
     const bool onePass = frameLimit < 0;
     const std::int64_t limit = onePass ? kMaxPassFrames : frameLimit;
     std::vector<std::int16_t> chunk(2 * kChunkFrames);
-    while (song.framesRendered() < limit && !(onePass && song.passEnded())) {
-        const std::int64_t start = song.framesRendered();
-        int frames = song.renderChunk(chunk.data());
+    while (framesRendered(song) < limit && !(onePass && passEndFrame(song))) {
+        const std::int64_t start = framesRendered(song);
+        int frames = renderNextChunk(song, chunk.data());
         if (!onePass) frames = kChunkFrames;
         frames = static_cast<int>(std::min<std::int64_t>(frames, limit - start));
-        if (wav != nullptr && !wav->writeFrames(chunk.data(), frames)) return false;
+        if (!wav.writeFrames(chunk.data(), frames)) return false;
     }
     return true;
 }
 
 std::int64_t framesOfOnePass(const OfflineRender& song) {
-    return song.passEnded() ? song.passEndFrame() : std::min(song.framesRendered(), kMaxPassFrames);
+    return passEndFrame(song).value_or(std::min(framesRendered(song), kMaxPassFrames));
 }
 
-// The pass length of a render that stopped at --seconds: the song is played again to its end.
+// The pass length of a render that stopped at --seconds, or of one not yet made.
 std::int64_t measurePass(const std::vector<std::uint8_t>& bytes) {
-    const std::unique_ptr<Module> module = loadSong(bytes);
-    OfflineRender song(*module);
-    render(song, -1, nullptr);
-    return framesOfOnePass(song);
+    return onePassFrames(bytes.data(), bytes.size(), kMaxPassFrames).value_or(kMaxPassFrames);
 }
 
-void printInfo(const Module& module, std::int64_t passFrames) {
-    std::printf("channels: %d\n", module.channelCount);
-    std::printf("patterns: %d\n", module.patternSlotCount);
-    std::printf("instruments: %d\n", module.instrumentCount);
-    std::printf("song length: %d\n", module.songLength);
-    std::printf("restart position: %d\n", module.restartPosition);
-    std::printf("speed: %d\n", module.defaultSpeed);
-    std::printf("tempo: %d\n", module.defaultBpm);
-    std::printf("frequency table: %s\n", (module.flags & kLinearFrequencyTable) ? "linear" : "amiga");
+void printInfo(const SongFacts& facts, std::int64_t passFrames) {
+    std::printf("channels: %d\n", facts.channels);
+    std::printf("patterns: %d\n", facts.patterns);
+    std::printf("instruments: %d\n", facts.instruments);
+    std::printf("song length: %d\n", facts.songLength);
+    std::printf("restart position: %d\n", facts.restartPosition);
+    std::printf("speed: %d\n", facts.speed);
+    std::printf("tempo: %d\n", facts.tempo);
+    std::printf("frequency table: %s\n", facts.linearFrequencies ? "linear" : "amiga");
     std::printf("one pass: %.3f s\n", static_cast<double>(passFrames) / kOutputSampleRate);
 }
 
 bool writeRows(const std::string& path, const OfflineRender& song, std::int64_t frameLimit) {
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr) return false;
-    for (const RowStart& r : song.rows()) {
+    for (const RowStart& r : rowStarts(song)) {
         if (r.frame >= frameLimit) break;
         std::fprintf(file, "%lld %d %d\n", static_cast<long long>(r.frame), r.order, r.row);
     }
@@ -132,8 +123,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "xm2wav: cannot read %s\n", options.inPath.c_str());
         return kExitFailure;
     }
-    const std::unique_ptr<Module> module = loadSong(bytes);
-    if (module == nullptr) {
+    const Song module = loadSong(bytes.data(), bytes.size());
+    if (!module) {
         std::fprintf(stderr, "xm2wav: %s is not a loadable XM module\n", options.inPath.c_str());
         return kExitFailure;
     }
@@ -147,16 +138,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "xm2wav: cannot write %s\n", options.outPath.c_str());
         return kExitFailure;
     }
-    OfflineRender song(*module);
-    if (!render(song, frameLimit, &wav) || !wav.close()) {
+    const OfflinePlayer song = createOfflinePlayer(*module);
+    if (!render(*song, frameLimit, wav) || !wav.close()) {
         std::fprintf(stderr, "xm2wav: cannot write %s\n", options.outPath.c_str());
         return kExitFailure;
     }
-    const std::int64_t written = frameLimit < 0 ? framesOfOnePass(song) : frameLimit;
-    if (!options.rowsPath.empty() && !writeRows(options.rowsPath, song, written)) {
+    const std::int64_t written = frameLimit < 0 ? framesOfOnePass(*song) : frameLimit;
+    if (!options.rowsPath.empty() && !writeRows(options.rowsPath, *song, written)) {
         std::fprintf(stderr, "xm2wav: cannot write %s\n", options.rowsPath.c_str());
         return kExitFailure;
     }
-    if (options.info) printInfo(*module, frameLimit < 0 ? written : measurePass(bytes));
+    if (options.info) printInfo(songFacts(*module), frameLimit < 0 ? written : measurePass(bytes));
     return kExitOk;
 }

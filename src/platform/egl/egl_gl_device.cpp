@@ -25,10 +25,6 @@ constexpr EGLint kContextAttributes[] = {
 // clang-format on
 constexpr int kBytesPerPixel = 4;
 
-#ifndef GL_DEPTH_COMPONENT24
-constexpr GLenum GL_DEPTH_COMPONENT24 = 0x81A6;
-#endif
-
 }  // namespace
 
 EglGLDevice::~EglGLDevice() { shutdown(); }
@@ -45,7 +41,7 @@ bool EglGLDevice::fail(const char* why) {
 }
 
 bool EglGLDevice::init(int width, int height, bool /*fullscreen*/, float aspectArgument, int /*colorBits*/,
-                       int /*refreshRate*/, int /*reserved*/) {
+                       int /*refreshRate*/) {
     // The platform display needs no X server or DRM device: Mesa renders into memory.
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));

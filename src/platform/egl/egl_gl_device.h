@@ -18,9 +18,8 @@ public:
 
     std::uint32_t currentTimeMs() override;
     // width x height is the picture's size; `aspect` is the display's shape it is letterboxed for.
-    // fullscreen, colorBits, refreshRate and reserved play no part.
-    bool init(int width, int height, bool fullscreen, float aspect, int colorBits, int refreshRate,
-              int reserved) override;
+    // fullscreen, colorBits and refreshRate play no part.
+    bool init(int width, int height, bool fullscreen, float aspect, int colorBits, int refreshRate) override;
     void shutdown() override;
     // Reads the frame back into frame().
     void present() override;

@@ -29,8 +29,7 @@ SDL_PixelFormatEnum pixelFormatFor(int colorBits) {
 
 std::uint32_t SdlGLDevice::currentTimeMs() { return SDL_GetTicks(); }
 
-bool SdlGLDevice::init(int width, int height, bool fullscreen, float aspectArgument, int colorBits, int refreshRate,
-                       int /*reserved*/) {
+bool SdlGLDevice::init(int width, int height, bool fullscreen, float aspectArgument, int colorBits, int refreshRate) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, kDepthBits);

@@ -13,8 +13,7 @@ public:
     explicit SdlGLDevice(Visibility visibility = Visibility::Shown) : visibility_(visibility) {}
 
     std::uint32_t currentTimeMs() override;
-    bool init(int width, int height, bool fullscreen, float aspect, int colorBits, int refreshRate,
-              int reserved) override;
+    bool init(int width, int height, bool fullscreen, float aspect, int colorBits, int refreshRate) override;
     void shutdown() override;
     void present() override;
 

@@ -20,8 +20,6 @@ public:
 
     // Hands the context every rendered chunk that is due within the lead.
     void handOver();
-    // Chunks that were due too soon to be handed over: heard as silence.
-    std::uint64_t lateChunks() const { return late_; }
 
 private:
     std::uint64_t heardNow();
@@ -32,5 +30,5 @@ private:
     double startTime_ = 0.0;       // context time of chunk 0
     std::uint64_t nextChunk_ = 0;  // first chunk not yet handed over, from the start
     std::uint64_t heard_ = 0;      // frames heard at the last reading; never goes back
-    std::uint64_t late_ = 0;
+    std::uint64_t late_ = 0;       // chunks due too soon to be handed over, heard as silence; the page counts them
 };

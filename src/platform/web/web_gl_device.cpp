@@ -37,7 +37,7 @@ WebGLDevice::~WebGLDevice() { shutdown(); }
 std::uint32_t WebGLDevice::currentTimeMs() { return static_cast<std::uint32_t>(emscripten_get_now()); }
 
 bool WebGLDevice::init(int width, int height, bool /*fullscreen*/, float aspectArgument, int /*colorBits*/,
-                       int /*refreshRate*/, int /*reserved*/) {
+                       int /*refreshRate*/) {
     emscripten_set_canvas_element_size(kCanvasSelector, width, height);
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);

@@ -17,10 +17,9 @@ public:
 
     std::uint32_t currentTimeMs() override;
     // The canvas's drawing buffer becomes width x height; `aspect` is the shape of the box the page
-    // shows it in. fullscreen, colorBits, refreshRate and reserved play no part: the page goes
+    // shows it in. fullscreen, colorBits and refreshRate play no part: the page goes
     // fullscreen itself, and a page cannot change the display mode.
-    bool init(int width, int height, bool fullscreen, float aspect, int colorBits, int refreshRate,
-              int reserved) override;
+    bool init(int width, int height, bool fullscreen, float aspect, int colorBits, int refreshRate) override;
     void shutdown() override;
     // Counts the frame (the title shows the rate); the browser shows it when the frame's callback
     // returns.

@@ -4,7 +4,7 @@
 #include "app/run_program.h"
 #include "app/show_setup.h"
 #include "app/show_state.h"
-#include "music/module_player.h"
+#include "music/music.h"
 #include "platform/web/drawing_limits.h"
 #include "platform/web/gl/webgl_headers.h"
 #include "platform/web/web_audio_stream.h"

@@ -1,8 +1,7 @@
 #include "platform/web/web_still.h"
 
-#include "app/offline_show.h"
+#include "app/offline_session.h"
 #include "app/render_size.h"
-#include "app/show_state.h"
 #include "platform/web/web_gl_device.h"
 #include "platform/web/web_show_loop.h"
 #include "render/gl_entry_points.h"
@@ -33,10 +32,7 @@ constexpr double kWorkPerAnimationFrameMs = 40.0;
 
 struct StillShow {
     WebGLDevice device{true};  // keeps its picture for the page to read
-    ShowState show;
-    std::unique_ptr<SongTimeline> timeline;
-    std::vector<std::int16_t> sound;  // taken frame by frame and thrown away
-    std::int64_t next = 0;
+    std::unique_ptr<OfflineSession> session;
     std::int64_t wanted = 0;
 };
 
@@ -44,14 +40,12 @@ std::unique_ptr<StillShow> gStill;
 
 // Frames up to the wanted one, as the capture runs them; true once it is drawn.
 bool moveOn(StillShow& still, double budgetEndMs) {
-    while (still.next <= still.wanted) {
-        runOfflineFrame(still.device, still.show, *still.timeline, still.next, frameWorkFor(still.next, still.wanted));
-        still.sound.clear();
-        still.timeline->takeSound(still.timeline->sampleAtFrame(still.next + 1), still.sound);
-        ++still.next;
+    OfflineSession& session = *still.session;
+    while (session.nextFrame() <= still.wanted) {
+        session.runFrame(frameWorkFor(session.nextFrame(), still.wanted));
         if (emscripten_get_now() > budgetEndMs) break;
     }
-    return still.next > still.wanted;
+    return session.nextFrame() > still.wanted;
 }
 
 EM_BOOL onAnimationFrame(double /*now*/, void*) {
@@ -60,8 +54,8 @@ EM_BOOL onAnimationFrame(double /*now*/, void*) {
     return EM_FALSE;
 }
 
-bool startDrawing(StillShow& still, int width, int height, bool showText) {
-    if (!still.device.init(width, height, false, kShowAspect, 32, 0, 0)) return false;
+bool startDrawing(StillShow& still, int width, int height, bool showText, int framesPerSecond) {
+    if (!still.device.init(width, height, false, kShowAspect, 32, 0)) return false;
     const std::string missing = missingEntryPoints();
     if (!missing.empty()) {
         still.device.showMessageBox(kWindowTitle, ("This WebGL lacks what the show needs to draw: " + missing).c_str());
@@ -70,9 +64,8 @@ bool startDrawing(StillShow& still, int width, int height, bool showText) {
     DisplaySettings settings;
     settings.width = width;
     settings.height = height;
-    still.show.showText = showText;
-    still.show.renderSize = renderSizeFor(settings);
-    return setUpOfflineShow(still.device, still.show);
+    still.session = std::make_unique<OfflineSession>(still.device, renderSizeFor(settings), showText, framesPerSecond);
+    return still.session->ready();
 }
 
 }  // namespace
@@ -81,15 +74,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int webDrawStill(double seconds, int width, int 
                                                  int showText) {
     if (gStill || framesPerSecond <= 0) return kShowDeviceFailed;
     gStill = std::make_unique<StillShow>();
-    if (!startDrawing(*gStill, width, height, showText != 0)) return kShowDeviceFailed;
-    gStill->timeline = std::make_unique<SongTimeline>(*gStill->show.music.module, framesPerSecond);
+    if (!startDrawing(*gStill, width, height, showText != 0, framesPerSecond)) return kShowDeviceFailed;
     return webMoveStillTo(seconds);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int webMoveStillTo(double seconds) {
     if (!gStill) return kShowDeviceFailed;
-    const auto frame = static_cast<std::int64_t>(std::llround(seconds * gStill->timeline->framesPerSecond()));
-    if (frame < gStill->next) return kShowDeviceFailed;  // frames come in order, each once
+    const auto frame = static_cast<std::int64_t>(std::llround(seconds * gStill->session->framesPerSecond()));
+    if (frame < gStill->session->nextFrame()) return kShowDeviceFailed;  // frames come in order, each once
     gStill->wanted = frame;
     emscripten_request_animation_frame_loop(&onAnimationFrame, nullptr);
     return kShowRunning;

@@ -68,8 +68,7 @@ Win32GLDevice* Win32GLDevice::processDevice = nullptr;
 
 std::uint32_t Win32GLDevice::currentTimeMs() { return GetTickCount(); }
 
-bool Win32GLDevice::init(int width, int height, bool fullscreen, float aspectArgument, int colorBits, int refreshRate,
-                         int /*reserved*/) {
+bool Win32GLDevice::init(int width, int height, bool fullscreen, float aspectArgument, int colorBits, int refreshRate) {
     processDevice = this;
     openedAtMs_ = static_cast<std::int64_t>(GetTickCount64());
     if (showCountersMessage == 0) showCountersMessage = RegisterWindowMessageA(kShowCountersMessage);

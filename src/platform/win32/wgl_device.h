@@ -11,8 +11,7 @@
 class Win32GLDevice final : public GLDevice {
 public:
     std::uint32_t currentTimeMs() override;
-    bool init(int width, int height, bool fullscreen, float aspect, int colorBits, int refreshRate,
-              int reserved) override;
+    bool init(int width, int height, bool fullscreen, float aspect, int colorBits, int refreshRate) override;
     void shutdown() override;
     void present() override;
 

@@ -1,4 +1,4 @@
-#include "fx/random_source.h"
+#include "base/random_source.h"
 
 #include <cstdlib>
 
