@@ -77,6 +77,19 @@ void applyDialogStyle(GtkWidget* window) {
     g_object_unref(provider);
 }
 
+// A label wider than its list's column (a font larger than the layout's) is drawn smaller to fit:
+// each label stands 2 pixels right of its list, so it ends 2 pixels short of its own width.
+void fitLabel(GtkWidget* label, int width) {
+    int natural = 0;
+    pango_layout_get_pixel_size(gtk_label_get_layout(GTK_LABEL(label)), &natural, nullptr);
+    const int column = width - 2;
+    if (natural <= column) return;
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_scale_new(static_cast<double>(column) / natural));
+    gtk_label_set_attributes(GTK_LABEL(label), attributes);
+    pango_attr_list_unref(attributes);
+}
+
 // Draws the queued changes and hands them to the X server, so the window appears or goes at once.
 void settleEvents() {
     while (gtk_events_pending()) gtk_main_iteration();
@@ -97,6 +110,7 @@ bool GtkConfigDialog::run() {
         GtkWidget* widget = createControl(control);
         gtk_widget_set_size_request(widget, control.width, control.height);
         gtk_fixed_put(GTK_FIXED(layout), widget, control.x, control.y);
+        if (control.kind == ControlKind::Label) fitLabel(widget, control.width);
     }
     controlsCreated(displayModes_, {&resolutionList_, &colorList_, &refreshList_, &aspectList_, &samplesList_});
 

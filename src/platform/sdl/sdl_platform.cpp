@@ -5,6 +5,7 @@
 #include "platform/sdl/sdl_audio_stream.h"
 #include "platform/sdl/sdl_display_modes.h"
 #include "platform/sdl/sdl_gl_device.h"
+#include "platform/sdl/sdl_show_counters.h"
 #include "platform/sdl/sdl_show_signals.h"
 #include "ui/display_settings.h"
 
@@ -26,7 +27,10 @@ void SdlPlatform::destroyDevice(GLDevice* device) { delete static_cast<SdlGLDevi
 // not, plays only when no server answers.
 AudioStream* SdlPlatform::createAudioStream() {
     auto* server = new PulseAudioStream();
-    if (server->connect()) return server;
+    if (server->connect()) {
+        showCounters().soundServer.store(true, std::memory_order_relaxed);
+        return server;
+    }
     delete server;
     return new SdlAudioStream();
 }
