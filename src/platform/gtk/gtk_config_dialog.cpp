@@ -215,11 +215,11 @@ gboolean GtkConfigDialog::closeBoxPressed(GtkWidget* /*window*/, GdkEvent* /*eve
 
 }  // namespace
 
-bool runGtkConfigDialog(const DisplayModeSource& displayModes, DisplaySettings& settings) {
+DialogOutcome runGtkConfigDialog(const DisplayModeSource& displayModes, DisplaySettings& settings) {
     gtk_disable_setlocale();  // the show formats and parses numbers in the C locale
-    if (!gtk_init_check(nullptr, nullptr)) return false;
+    if (!gtk_init_check(nullptr, nullptr)) return DialogOutcome::NoWindow;
     GtkConfigDialog dialog(displayModes);
-    if (!dialog.run()) return false;
+    if (!dialog.run()) return DialogOutcome::Cancel;
     settings = dialog.settings;
-    return true;
+    return DialogOutcome::Start;
 }

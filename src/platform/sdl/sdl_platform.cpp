@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include "platform/gtk/gtk_config_dialog.h"
+#include "platform/sdl/display_session.h"
 #include "platform/sdl/pulse_audio_stream.h"
 #include "platform/sdl/sdl_audio_stream.h"
 #include "platform/sdl/sdl_display_modes.h"
@@ -9,9 +10,17 @@
 #include "platform/sdl/sdl_show_signals.h"
 #include "ui/display_settings.h"
 
+// Where the windows go is settled before GTK or SDL opens anything: SDL's Wayland driver crashes
+// on a compositor without a seat, and a session with no display must not pass for a Cancel.
 bool SdlPlatform::runConfigDialog(DisplaySettings& settings) {
+    const DisplaySession session = probeDisplaySession();
+    const DisplayKind display = chooseDisplay(session);
+    if (display == DisplayKind::Absent) endWithoutDisplay(whyNoDisplay(session));
+    useDisplay(display);
     const SdlDisplayModes displayModes;
-    return runGtkConfigDialog(displayModes, settings);
+    const DialogOutcome outcome = runGtkConfigDialog(displayModes, settings);
+    if (outcome == DialogOutcome::NoWindow) endWithoutDisplay("GTK cannot open a window on it");
+    return outcome == DialogOutcome::Start;
 }
 
 GLDevice* SdlPlatform::createDevice() {
