@@ -43,7 +43,7 @@ def main():
         try:
             button = start_button()
             if button is not None:
-                button.get_action_iface().do_action(0)
+                button.do_action(0)
                 return 0
         except gi.repository.GLib.Error:
             pass  # the dialog went while it was looked at
