@@ -18,7 +18,12 @@ bool SdlPlatform::runConfigDialog(DisplaySettings& settings) {
     if (display == DisplayKind::Absent) endWithoutDisplay(whyNoDisplay(session));
     useDisplay(display);
     const SdlDisplayModes displayModes;
-    const DialogOutcome outcome = runGtkConfigDialog(displayModes, settings);
+    // Wayland lets no program change the screen's mode: fullscreen keeps the output's own.
+    const char* notice = display == DisplayKind::Wayland
+                             ? "On Wayland the screen keeps its own mode and refresh rate:\n"
+                               "a fullscreen show is scaled to fill it, keeping its aspect."
+                             : nullptr;
+    const DialogOutcome outcome = runGtkConfigDialog(displayModes, settings, notice);
     if (outcome == DialogOutcome::NoWindow) endWithoutDisplay("GTK cannot open a window on it");
     return outcome == DialogOutcome::Start;
 }
