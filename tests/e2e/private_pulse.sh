@@ -57,6 +57,11 @@ private_pulse_launch() {
             fi
             pipewire >>"$dir/server.log" 2>&1 &
             private_pulse_pids=($!)
+            # Its session manager and its PulseAudio layer are its clients: they need its socket.
+            for _ in $(seq 100); do
+                [ -S "$dir/runtime/pipewire-0" ] && break
+                sleep 0.1
+            done
             wireplumber >>"$dir/server.log" 2>&1 &
             private_pulse_pids+=($!)
             pipewire-pulse >>"$dir/server.log" 2>&1 &
