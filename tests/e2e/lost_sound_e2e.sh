@@ -77,7 +77,7 @@ echo "the show was back on the server $(awk -v a="$restarted" -v b="$(date +%s.%
 [ -n "$e2e_uses_wine" ] && sleep 1 # the device starts
 back="$(e2e_show_counters)"
 echo "server back: $back"
-private_pulse_record private_sink "$back" "after the server came back"
+private_pulse_record private_sink "after the server came back"
 if [ -z "$e2e_uses_wine" ]; then
     [ "$(grep -c 'the sound server went away' "$e2e_log")" = 1 ] || e2e_fail "the show did not say once that its sound server went away"
 else

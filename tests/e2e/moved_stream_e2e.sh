@@ -24,9 +24,16 @@ stream="$(pactl list short sink-inputs | awk 'NR == 1 { print $1 }')"
 [ -n "$stream" ] || e2e_fail "the show has no stream on the server"
 before="$(e2e_show_counters)"
 [ "$(e2e_counter sound_server "$before")" = 1 ] || e2e_fail "the show did not play through the sound server that answered"
+# The music plays where it started before it is moved.
+private_pulse_record private_sink "on the first sink"
 pactl move-sink-input "$stream" other_sink || e2e_fail "the server did not move the show's stream"
-moved="$(e2e_show_counters)"
-private_pulse_record other_sink "$moved" "on the sink the stream moved to"
+# The new sink wakes from its suspension once the stream is on it (a monitor recorded before
+# that hears nothing on PipeWire).
+for _ in $(seq 100); do
+    pactl list short sinks | grep -q '	other_sink	.*RUNNING' && break
+    sleep 0.1
+done
+private_pulse_record other_sink "on the sink the stream moved to"
 after="$(e2e_show_counters)"
 echo "before: $before"
 echo "after:  $after"

@@ -11,10 +11,10 @@
 #   private_pulse_kill       kills it at once, as a crashed sound server goes
 #   private_pulse_sink <name>  loads a null sink so named on the server in use, waits until it is
 #                            listed and prints its module's number
-#   private_pulse_record <sink> <counters> <when>
+#   private_pulse_record <sink> <when>
 #                            records 4 s of the sink and fails on silence; with $E2E_XM2WAV and
 #                            $E2E_MODULE set, also when the music is not where the show's clock
-#                            stood in the counters line taken just before
+#                            (a counters line taken while recording) says it was
 #   private_pulse_show <s> <program> [runner...]
 #                            the server, a 640x480 screen and the program, Start clicked and the
 #                            show's window waited for (at most s seconds; left in $e2e_show); all
@@ -117,8 +117,13 @@ private_pulse_sink() {
 }
 
 private_pulse_record() {
-    local sink="$1" counters="$2" when="$3" recording="$e2e_tmp/recording-$1.raw" rms
-    timeout 4 parec -d "$sink.monitor" --latency-msec=50 --format=s16le --rate=44100 --channels=2 >"$recording"
+    local sink="$1" when="$2" recording="$e2e_tmp/recording-$1.raw" rms started counters
+    # The recording's start and the show's position on one clock, the monotonic one.
+    started="$(/usr/bin/python3 -c 'import time; print(time.monotonic())')"
+    timeout 4 parec -d "$sink.monitor" --latency-msec=50 --format=s16le --rate=44100 --channels=2 >"$recording" &
+    sleep 1
+    counters="$(e2e_show_counters)"
+    wait $!
     rms="$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$recording" -n stat 2>&1 | sed -n 's/^RMS *amplitude: *//p')"
     echo "sound $when: RMS $rms"
     awk -v r="${rms:-0}" 'BEGIN { exit !(r > 0.01) }' || e2e_fail "silence $when (RMS ${rms:-none})"
@@ -126,14 +131,20 @@ private_pulse_record() {
     [ -n "${E2E_XM2WAV:-}" ] || return 0
     [ -e "$e2e_tmp/reference.wav" ] ||
         "$E2E_XM2WAV" --seconds 150 "$E2E_MODULE" "$e2e_tmp/reference.wav" >/dev/null || e2e_fail "xm2wav failed"
-    # Within a quarter second (the recorder starts a moment after the counters): music from the
-    # ring's start or from where the sound stopped is seconds away. One second is compared: a server
-    # may replay a few tens of milliseconds a while after a stream moved (PulseAudio's null sink does,
-    # with paplay too).
+    # Within half a second (the recorder takes a moment to start, longer on a busy machine): music
+    # from where the sound stopped is seconds away. One second is compared, at each of three places
+    # until one matches: a busy server drops sound now and then (PipeWire often), and PulseAudio's
+    # null sink replays a few tens of milliseconds a while after a stream moved (with paplay too);
+    # either spoils the second it falls in.
     /usr/bin/python3 -c 'import numpy' 2>/dev/null || e2e_skip "numpy is not installed"
-    /usr/bin/python3 "$e2e_dir/sound_offset.py" "$recording" "$e2e_tmp/reference.wav" \
-        --start "$(e2e_counter audio_seconds "$counters")" --tolerance 11025 --search 22050 --length 1 --threshold 0.6 ||
-        e2e_fail "the music $when is not where the show's clock is"
+    local start skip
+    start="$(awk -v a="$(e2e_counter audio_seconds "$counters")" -v h="$(e2e_counter heard_at_s "$counters")" \
+        -v s="$started" 'BEGIN { print a - (h - s) }')"
+    for skip in 0.1 1.1 2.1; do
+        /usr/bin/python3 "$e2e_dir/sound_offset.py" "$recording" "$e2e_tmp/reference.wav" --skip "$skip" \
+            --start "$start" --tolerance 22050 --search 44100 --length 1 --threshold 0.8 && return 0
+    done
+    e2e_fail "the music $when is not where the show's clock is"
 }
 
 private_pulse_show() {

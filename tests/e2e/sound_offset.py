@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Where does a capture's sound track stand against the offline render of the same song?
 
-    sound_offset.py recording.raw reference.wav --start SECONDS [--tolerance SAMPLES] [--search SAMPLES] [--length SECONDS]
+    sound_offset.py recording.raw reference.wav --start SECONDS [--tolerance SAMPLES] [--search SAMPLES] [--length SECONDS] [--skip SECONDS]
 
 The recording is raw 16-bit little-endian stereo at 44100 Hz, the sound track of a capture that
 starts SECONDS into the song; the reference is the song from its beginning. Both are mixed to mono.
@@ -31,12 +31,13 @@ def main():
     parser.add_argument("--threshold", type=float, default=0.95)
     parser.add_argument("--search", type=int, default=SEARCH, help="samples either side of START looked at")
     parser.add_argument("--length", type=float, default=LENGTH, help="seconds compared")
+    parser.add_argument("--skip", type=float, default=SKIP, help="seconds of the recording left out first")
     args = parser.parse_args()
     search = args.search
 
     recorded = read_raw(args.recording)
     reference = read_wav(args.reference)
-    skip = int(SKIP * RATE)
+    skip = int(args.skip * RATE)
     piece = recorded[skip : skip + int(args.length * RATE)]
     expected = int(round(args.start * RATE)) + skip
     low = expected - search

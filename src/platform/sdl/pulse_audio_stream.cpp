@@ -18,8 +18,10 @@ constexpr std::uint32_t kTargetBytes = 4 * kChunkBytes;
 constexpr std::uint32_t kRequestBytes = kChunkBytes;
 constexpr std::uint32_t kServerChooses = static_cast<std::uint32_t>(-1);
 
-// While the server is gone, how often the stream asks for one again.
+// While the server is gone, how often the stream asks for one again; an attempt still on its way
+// (a server starting on a busy machine answers slowly) is given up only after the longer time.
 constexpr std::uint64_t kLookAgainMicros = 2 * PA_USEC_PER_SEC;
+constexpr std::uint64_t kAttemptMicros = 10 * PA_USEC_PER_SEC;
 
 // Holds the library's lock for a scope: its callbacks run under it on its own thread.
 class LoopLock {
@@ -228,6 +230,9 @@ void PulseAudioStream::lookForServer(std::uint64_t now) {
         return;
     }
     if (now - lastLookMicros_ < kLookAgainMicros) return;
+    const bool onItsWay = context_ != nullptr && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) &&
+                          (stream_ == nullptr || PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)));
+    if (onItsWay && now - lastLookMicros_ < kAttemptMicros) return;
     lastLookMicros_ = now;
     dropServer();
     connectContext();
