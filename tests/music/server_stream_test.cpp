@@ -101,7 +101,8 @@ TEST(ServerClock, AServerThatComesBackTakesUpThePositionWhereRealTimeBroughtIt) 
     EXPECT_EQ(clock.heardBytes(untimed, 3 * kSecondMicros + 1000), 4u * kOutputBytesPerSecond)
         << "the new stream not timed yet: held, not back to the last server's position";
     const std::uint64_t resumed = 4u * kOutputBytesPerSecond + 1000;
-    EXPECT_EQ(clock.heardBytes(serverReading(resumed + outputBytesInMicros(50000), 50000, false), 3 * kSecondMicros + 2000),
+    EXPECT_EQ(clock.heardBytes(serverReading(resumed + outputBytesInMicros(50000), 50000, false),
+                               3 * kSecondMicros + 2000),
               resumed);
     EXPECT_EQ(clock.ranAlone(), 3u * kOutputBytesPerSecond);
 }

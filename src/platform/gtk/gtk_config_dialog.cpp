@@ -109,7 +109,8 @@ bool GtkConfigDialog::run() {
     g_signal_connect(window_, "delete-event", G_CALLBACK(closeBoxPressed), this);
 
     GtkWidget* layout = gtk_fixed_new();
-    gtk_widget_set_size_request(layout, kDialogClientWidth, kDialogClientHeight + (notice_ != nullptr ? kNoticeHeight : 0));
+    gtk_widget_set_size_request(layout, kDialogClientWidth,
+                                kDialogClientHeight + (notice_ != nullptr ? kNoticeHeight : 0));
     gtk_container_add(GTK_CONTAINER(window_), layout);
     for (const ControlLayout& control : kDialogControls) {
         GtkWidget* widget = createControl(control);
@@ -227,8 +228,7 @@ gboolean GtkConfigDialog::closeBoxPressed(GtkWidget* /*window*/, GdkEvent* /*eve
 
 }  // namespace
 
-DialogOutcome runGtkConfigDialog(const DisplayModeSource& displayModes, DisplaySettings& settings,
-                                 const char* notice) {
+DialogOutcome runGtkConfigDialog(const DisplayModeSource& displayModes, DisplaySettings& settings, const char* notice) {
     gtk_disable_setlocale();  // the show formats and parses numbers in the C locale
     if (!gtk_init_check(nullptr, nullptr)) return DialogOutcome::NoWindow;
     GtkConfigDialog dialog(displayModes, notice);

@@ -27,7 +27,7 @@ private:
     std::uint64_t heard_ = 0;          // the position last given
     std::uint64_t heardAtMicros_ = 0;  // when the server last answered
     bool started_ = false;
-    bool lost_ = false;             // the server is gone; the position runs by real time
-    std::uint64_t lostFrom_ = 0;    // the position when it went
-    std::uint64_t ranAlone_ = 0;    // bytes run by real time in the losses before this one
+    bool lost_ = false;           // the server is gone; the position runs by real time
+    std::uint64_t lostFrom_ = 0;  // the position when it went
+    std::uint64_t ranAlone_ = 0;  // bytes run by real time in the losses before this one
 };

@@ -225,7 +225,8 @@ void PulseAudioStream::lookForServer(std::uint64_t now) {
     if (!lost_) {
         lost_ = true;
         lastLookMicros_ = now;
-        std::fprintf(stderr, "%s: the sound server went away; the show goes on without sound and looks for it every %d s\n",
+        std::fprintf(stderr,
+                     "%s: the sound server went away; the show goes on without sound and looks for it every %d s\n",
                      kClientName, static_cast<int>(kLookAgainMicros / PA_USEC_PER_SEC));
         return;
     }
@@ -251,7 +252,8 @@ std::uint32_t PulseAudioStream::playPositionBytes() {
         if (!reading.connected && playing_) lookForServer(now);
         if (reading.connected && lost_) {
             lost_ = false;
-            std::fprintf(stderr, "%s: the sound server is back; the sound plays on from the show's clock\n", kClientName);
+            std::fprintf(stderr, "%s: the sound server is back; the sound plays on from the show's clock\n",
+                         kClientName);
         }
         counters.stalledBytes.store(clock_.ranAlone(), std::memory_order_relaxed);
     }
