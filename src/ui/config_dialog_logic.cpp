@@ -79,7 +79,7 @@ void ConfigDialogLogic::selectResolution(int index) {
     rebuildColorDepths(entry);
     fillListBox(*views_.color, colorDepths, settings.colorBits);
     rebuildRefreshRates(entry);
-    fillListBox(*views_.refresh, refreshRates, settings.refreshRate);
+    fillListBox(*views_.refresh, refreshRates, settings.refreshRate, kUnknownRefreshText);
 }
 
 // A mode the system no longer accepts is skipped.

@@ -21,12 +21,12 @@ int nearestIndex(const Array<int>& list, int value) {
     return result;
 }
 
-void fillListBox(ListView& listBox, const Array<int>& list, int& field) {
+void fillListBox(ListView& listBox, const Array<int>& list, int& field, const char* zeroText) {
     listBox.reset();
     for (int value : list) {
         char text[16];
         std::snprintf(text, sizeof text, kNumberFormat, value);
-        listBox.addText(text);
+        listBox.addText(value == 0 && zeroText != nullptr ? zeroText : text);
     }
     const int index = nearestIndex(list, field);
     if (index >= 0) {

@@ -28,5 +28,9 @@ inline constexpr const char* kAspectFormat = "%d:%d";
 int nearestIndex(const Array<int>& list, int value);
 
 // Refills `listBox` from `list` and selects the entry nearest to `field`, which then takes that
-// entry's value; with nothing near enough the list keeps no selection and `field` becomes 0.
-void fillListBox(ListView& listBox, const Array<int>& list, int& field);
+// entry's value; with nothing near enough the list keeps no selection and `field` becomes 0. An
+// entry 0 reads `zeroText` when one is given.
+void fillListBox(ListView& listBox, const Array<int>& list, int& field, const char* zeroText = nullptr);
+
+// A refresh rate of 0 is a mode whose rate the system does not know: the display's own then.
+inline constexpr const char* kUnknownRefreshText = "default";

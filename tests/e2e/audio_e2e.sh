@@ -6,6 +6,8 @@
 set -uo pipefail
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
+# shellcheck source=private_pulse.sh
+source "$(dirname "$0")/private_pulse.sh"
 
 [ $# -ge 3 ] || {
     echo "usage: $0 <xm2wav> <module.xm> <program> [runner...]" >&2
@@ -37,6 +39,8 @@ readonly appear_seconds=90
 
 [ -e "$program" ] || e2e_skip "no program at $program (build its preset first)"
 { command -v pactl >/dev/null && command -v parec >/dev/null; } || e2e_skip "PulseAudio tools are not installed"
+# With $E2E_SOUND_SERVER (pulse or pipewire), a private server of that kind; else the session's.
+[ -n "${E2E_SOUND_SERVER:-}" ] && private_pulse_start
 pactl info >/dev/null 2>&1 || e2e_skip "no PulseAudio server (scripts/session.sh starts one)"
 python=python3
 for candidate in /usr/bin/python3 python3; do
@@ -49,11 +53,12 @@ done
 
 # A sink of our own, so that other programs playing at the same time are not recorded.
 sink="velqorn_audio_e2e_$$"
-sink_module="$(pactl load-module module-null-sink sink_name="$sink")" || e2e_fail "cannot create a null sink"
+sink_module="$(private_pulse_sink "$sink")" || e2e_fail "cannot create a null sink"
 stop_sink() {
     [ -n "${recorder_pid:-}" ] && kill "$recorder_pid" 2>/dev/null
     pactl unload-module "$sink_module" 2>/dev/null
     e2e_cleanup
+    private_pulse_stop
 }
 trap stop_sink EXIT
 export PULSE_SINK="$sink"

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Start conditions the show cannot work in end with exit code 0, never with a crash or a hang.
+# Start conditions the show cannot work in end with exit code 0, never with a crash or a hang; on
+# Linux a session without a display ends with one line saying so and exit code 1.
 # Usage: bad_start.sh <condition> <program> [runner...]   (runner: e.g. wine for the Windows build)
-#   no-display         no X display at all
+#   no-display         no X display at all (nor a Wayland one)
+#   stale-display      DISPLAY names a screen that is not there (Linux build)
+#   seatless-wayland   only a Wayland compositor that offers no seat, a headless weston (Linux build)
 #   no-gl              a screen without GLX: after Start no OpenGL context can be made
 #   no-video           SDL without a video driver that can make a GL window (Linux build)
 #   missing-extension  a driver without ARB shader objects: after Start a message box naming what
@@ -27,6 +30,14 @@ readonly exit_seconds=30
 expect_clean_exit() {
     e2e_wait_exit "$exit_seconds"
     [ "$e2e_exit_code" = 0 ] || e2e_fail "exit code $e2e_exit_code under $condition, expected 0 (124: still running)"
+}
+
+expect_no_display_exit() {
+    e2e_wait_exit "$exit_seconds"
+    [ -n "$e2e_uses_wine" ] && [ "$e2e_exit_code" = 0 ] && return 0
+    [ "$e2e_exit_code" = 1 ] || e2e_fail "exit code $e2e_exit_code under $condition, expected 1 (124: still running)"
+    grep -q '^velqorn-bbq: no display to show on: ' "$e2e_log" || e2e_fail "no word on stderr under $condition"
+    cat "$e2e_log"
 }
 
 # Windows of exactly this name, as ids. xwininfo lists them all: xdotool's search passes over
@@ -62,9 +73,31 @@ wait_message_box() {
 
 case "$condition" in
     no-display)
-        unset DISPLAY
+        unset DISPLAY WAYLAND_DISPLAY
         e2e_launch "$program" "${runner[@]}"
-        expect_clean_exit
+        expect_no_display_exit
+        ;;
+    stale-display)
+        unset WAYLAND_DISPLAY
+        export DISPLAY=:$((500 + $$ % 400)) # no server there: e2e_start_display counts from low numbers
+        e2e_launch "$program" "${runner[@]}"
+        expect_no_display_exit
+        ;;
+    seatless-wayland)
+        command -v weston >/dev/null || e2e_skip "weston is not installed"
+        unset DISPLAY
+        export XDG_RUNTIME_DIR="$e2e_tmp/runtime" WAYLAND_DISPLAY=velqorn-e2e
+        mkdir -m 700 "$XDG_RUNTIME_DIR"
+        weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --idle-time=0 >"$e2e_tmp/weston.log" 2>&1 &
+        weston_pid=$!
+        trap 'kill "$weston_pid" 2>/dev/null; e2e_cleanup' EXIT
+        for _ in $(seq 100); do
+            [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break
+            sleep 0.1
+        done
+        [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || e2e_fail "weston did not start: $(tail -n 3 "$e2e_tmp/weston.log")"
+        e2e_launch "$program" "${runner[@]}"
+        expect_no_display_exit
         ;;
     no-gl)
         e2e_start_display 1280x720 -extension GLX

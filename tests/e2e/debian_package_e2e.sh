@@ -80,9 +80,10 @@ for size in 256 48; do
 done
 grep -qx 'Categories=Game;' /usr/share/applications/velqorn-bbq.desktop || fail "the menu entry is not in the Game category"
 
-# Dependencies come from the libraries the programs link (dpkg-shlibdeps), not from a list.
+# Dependencies come from the libraries the programs link (dpkg-shlibdeps), and the one SDL loads
+# at run time for window decorations on Wayland.
 depends="$(dpkg-deb -f "$deb" Depends)"
-for library in libc6 libsdl2-2.0-0 libgtk-3-0; do
+for library in libc6 libsdl2-2.0-0 libgtk-3-0 libdecor-0-plugin-1-cairo; do
     grep -q "\b$library\b" <<<"$depends" || fail "Depends does not name $library: '$depends'"
 done
 

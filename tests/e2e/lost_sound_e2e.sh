@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The sound server goes away under the running show: the show goes on drawing on the same clock,
-# without sound, and ends with exit code 0 on Escape. The server is a private PulseAudio, killed
-# outright; the show's clock and frame count come from its counters (e2e_show_counters). The
-# Windows build under Wine loses its waveOut device that way; it then opens the default device
-# again every two seconds, so when a server is back (started again on the same socket, as after an
-# audio service restart) its sound is heard again, from where the clock is.
+# without sound, and ends with exit code 0 on Escape. The server is a private one
+# ($E2E_SOUND_SERVER: pulse or pipewire), killed outright; the show's clock and frame count come
+# from its counters (e2e_show_counters). Then a server is back, started again on the same socket as
+# after an audio service restart: the Linux show looks for it every two seconds and plays on through
+# it, the Windows build under Wine opens its default device again every two seconds; either way the
+# sound is heard again, from where the clock is (checked against xm2wav's render when
+# $E2E_XM2WAV and $E2E_MODULE name it and the module).
 # Usage: lost_sound_e2e.sh <program> [runner...]   (runner: wine, with E2E_SHOW_REMOTE set)
 set -uo pipefail
 # shellcheck source=e2e_lib.sh
@@ -39,6 +41,8 @@ if [ -n "$e2e_uses_wine" ]; then
     before="$(e2e_show_counters)"
 else
     before="$(e2e_show_counters)"
+    # A server that answers is the show's: its own stream, not SDL's through it.
+    [ "$(e2e_counter sound_server "$before")" = 1 ] || e2e_fail "the show did not play through the sound server that answered"
     private_pulse_kill
 fi
 sleep "$silent_seconds"
@@ -52,20 +56,31 @@ awk -v c="$clock" -v w="$wall" -v l="$most_clock_lag" 'BEGIN { exit !(c >= w - l
     e2e_fail "without sound the show's clock moved $clock s in $wall s"
 [ "$(e2e_counter frames "$after")" -gt "$(e2e_counter frames "$before")" ] || e2e_fail "no frames were drawn without sound"
 
-if [ -n "$e2e_uses_wine" ]; then
-    private_pulse_start
-    for _ in $(seq 20); do
-        back="$(e2e_show_counters)"
-        [ "$(e2e_counter device_reopens "$back")" -ge 1 ] && break
-        sleep 0.5
-    done
-    echo "server back: $back"
-    [ "$(e2e_counter device_reopens "$back")" -ge 1 ] || e2e_fail "the show did not open the sound device again"
-    sleep 1 # the device starts
-    timeout 3 parec -d private_sink.monitor --format=s16le --rate=44100 --channels=2 >"$e2e_tmp/back.raw"
-    rms="$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$e2e_tmp/back.raw" -n stat 2>&1 | sed -n 's/^RMS *amplitude: *//p')"
-    echo "sound after the server came back: RMS $rms"
-    awk -v r="${rms:-0}" 'BEGIN { exit !(r > 0.01) }' || e2e_fail "silence after the server came back (RMS ${rms:-none})"
+# The show takes the server's return from its own stream's state: wait for its word (Linux) or
+# for its device opened again (Windows), then for sound on the sink.
+server_back() {
+    if [ -n "$e2e_uses_wine" ]; then
+        [ "$(e2e_counter device_reopens "$(e2e_show_counters)")" -ge 1 ]
+    else
+        grep -q 'the sound server is back' "$e2e_log"
+    fi
+}
+
+private_pulse_start
+restarted=$(date +%s.%N)
+for _ in $(seq 100); do
+    server_back && break
+    sleep 0.2
+done
+server_back || e2e_fail "the show did not take up the sound server again"
+echo "the show was back on the server $(awk -v a="$restarted" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s after its restart"
+[ -n "$e2e_uses_wine" ] && sleep 1 # the device starts
+back="$(e2e_show_counters)"
+echo "server back: $back"
+private_pulse_record private_sink "after the server came back"
+if [ -z "$e2e_uses_wine" ]; then
+    [ "$(grep -c 'the sound server went away' "$e2e_log")" = 1 ] || e2e_fail "the show did not say once that its sound server went away"
+else
     later="$(e2e_show_counters)"
     echo "later:       $later"
     [ "$(e2e_counter device_losses "$later")" = "$(e2e_counter device_losses "$after")" ] ||

@@ -1,54 +1,150 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2154  # e2e_tmp comes from e2e_lib.sh, sourced first
-# A PulseAudio server of the script's own, with one null sink, in a folder of the e2e temporary
+# A sound server of the script's own, with one null sink, in a folder of the e2e temporary
 # directory: it can be killed under a running program without touching anybody else's sound.
+# Which server is $E2E_SOUND_SERVER: pulse (PulseAudio, the default) or pipewire (PipeWire with
+# WirePlumber and its PulseAudio layer, on a session bus of its own). Both serve libpulse clients.
 # Source it after e2e_lib.sh.
 #
 #   private_pulse_start      starts the server; PULSE_SERVER points the programs started from
-#                            here at it; its process id in $private_pulse_pid
+#                            here at it; its processes in $private_pulse_pids
 #   private_pulse_kill       kills it at once, as a crashed sound server goes
+#   private_pulse_sink <name>  loads a null sink so named on the server in use, waits until it is
+#                            listed and prints its module's number
+#   private_pulse_record <sink> <when>
+#                            records 4 s of the sink and fails on silence; with $E2E_XM2WAV and
+#                            $E2E_MODULE set, also when the music is not where the show's clock
+#                            (a counters line taken while recording) says it was
 #   private_pulse_show <s> <program> [runner...]
 #                            the server, a 640x480 screen and the program, Start clicked and the
-#                            show's window waited for (at most s seconds; left in $e2e_show); both
+#                            show's window waited for (at most s seconds; left in $e2e_show); all
 #                            stopped on exit
 #
 # The server is stopped on exit through e2e_cleanup's trap being replaced: call private_pulse_stop
 # from your own trap if you set one.
 
-private_pulse_pid=""
+private_pulse_server="${E2E_SOUND_SERVER:-pulse}"
+private_pulse_pids=()
+private_pulse_dir="$e2e_tmp/sound-server"
+
+# The commands each server needs, and the socket its PulseAudio clients connect to.
+private_pulse_programs() {
+    case "$private_pulse_server" in
+        pulse) echo pulseaudio ;;
+        pipewire) echo pipewire wireplumber pipewire-pulse dbus-daemon ;;
+        *) e2e_fail "unknown sound server '$private_pulse_server' (pulse or pipewire)" ;;
+    esac
+}
+
+private_pulse_launch() {
+    local dir="$private_pulse_dir"
+    case "$private_pulse_server" in
+        pulse)
+            export PULSE_RUNTIME_PATH="$dir/runtime" PULSE_STATE_PATH="$dir/state"
+            export PULSE_SERVER="unix:$dir/runtime/native"
+            pulseaudio --daemonize=no --exit-idle-time=-1 -n --disable-shm=yes --use-pid-file=no \
+                --load="module-native-protocol-unix auth-anonymous=1 socket=$dir/runtime/native" \
+                >>"$dir/server.log" 2>&1 &
+            private_pulse_pids=($!)
+            ;;
+        pipewire)
+            # PipeWire finds its own socket and its layer's in the runtime folder.
+            export XDG_RUNTIME_DIR="$dir/runtime" PULSE_SERVER="unix:$dir/runtime/pulse/native"
+            if [ -z "${private_pulse_bus:-}" ]; then
+                private_pulse_bus="$(dbus-daemon --session --fork --print-address=1 --print-pid=1)" ||
+                    e2e_fail "no session bus for PipeWire"
+                export DBUS_SESSION_BUS_ADDRESS="${private_pulse_bus%%$'\n'*}"
+            fi
+            pipewire >>"$dir/server.log" 2>&1 &
+            private_pulse_pids=($!)
+            # Its session manager and its PulseAudio layer are its clients: they need its socket.
+            for _ in $(seq 100); do
+                [ -S "$dir/runtime/pipewire-0" ] && break
+                sleep 0.1
+            done
+            wireplumber >>"$dir/server.log" 2>&1 &
+            private_pulse_pids+=($!)
+            pipewire-pulse >>"$dir/server.log" 2>&1 &
+            private_pulse_pids+=($!)
+            ;;
+    esac
+}
 
 private_pulse_start() {
-    { command -v pulseaudio >/dev/null && command -v pactl >/dev/null; } || e2e_skip "PulseAudio is not installed"
-    local dir="$e2e_tmp/pulse"
-    mkdir -p "$dir/runtime" "$dir/state"
-    export PULSE_RUNTIME_PATH="$dir/runtime" PULSE_STATE_PATH="$dir/state"
-    export PULSE_SERVER="unix:$dir/runtime/native"
-    pulseaudio --daemonize=no --exit-idle-time=-1 -n --disable-shm=yes --use-pid-file=no \
-        --load="module-null-sink sink_name=private_sink" \
-        --load="module-native-protocol-unix auth-anonymous=1 socket=$dir/runtime/native" \
-        >"$dir/server.log" 2>&1 &
-    private_pulse_pid=$!
+    local program
+    for program in $(private_pulse_programs) pactl; do
+        command -v "$program" >/dev/null || e2e_skip "$program is not installed (the $private_pulse_server row)"
+    done
+    mkdir -p "$private_pulse_dir/runtime" "$private_pulse_dir/state"
+    chmod 700 "$private_pulse_dir/runtime"
+    private_pulse_launch
     for _ in $(seq 100); do
         pactl info >/dev/null 2>&1 && break
         sleep 0.1
     done
-    pactl info >/dev/null 2>&1 || e2e_fail "the private PulseAudio server did not start: $(tail -n 3 "$dir/server.log")"
+    pactl info >/dev/null 2>&1 ||
+        e2e_fail "the private $private_pulse_server server did not start: $(tail -n 3 "$private_pulse_dir/server.log")"
+    private_pulse_sink private_sink >/dev/null
     pactl set-default-sink private_sink >/dev/null 2>&1
     export SDL_AUDIODRIVER=pulseaudio
 }
 
-private_pulse_kill() {
-    [ -n "$private_pulse_pid" ] || return 0
-    kill -9 "$private_pulse_pid" 2>/dev/null
-    wait "$private_pulse_pid" 2>/dev/null
-    private_pulse_pid=""
+private_pulse_end() {
+    local signal="$1" pid
+    for pid in "${private_pulse_pids[@]}"; do kill "$signal" "$pid" 2>/dev/null; done
+    for pid in "${private_pulse_pids[@]}"; do wait "$pid" 2>/dev/null; done
+    private_pulse_pids=()
 }
 
+private_pulse_kill() { private_pulse_end -9; }
+
 private_pulse_stop() {
-    [ -n "$private_pulse_pid" ] || return 0
-    kill "$private_pulse_pid" 2>/dev/null
-    wait "$private_pulse_pid" 2>/dev/null
-    private_pulse_pid=""
+    private_pulse_end -TERM
+    if [ -n "${private_pulse_bus:-}" ]; then
+        kill "${private_pulse_bus##*$'\n'}" 2>/dev/null
+        private_pulse_bus=""
+    fi
+}
+
+private_pulse_sink() {
+    pactl load-module module-null-sink sink_name="$1" || e2e_fail "the sound server made no null sink"
+    # PipeWire makes the sink a moment after the module is loaded.
+    for _ in $(seq 50); do
+        pactl list short sinks | grep -q "	$1	" && return 0
+        sleep 0.1
+    done
+    e2e_fail "the null sink $1 did not appear"
+}
+
+private_pulse_record() {
+    local sink="$1" when="$2" recording="$e2e_tmp/recording-$1.raw" rms started counters
+    # The recording's start and the show's position on one clock, the monotonic one.
+    started="$(/usr/bin/python3 -c 'import time; print(time.monotonic())')"
+    timeout 4 parec -d "$sink.monitor" --latency-msec=50 --format=s16le --rate=44100 --channels=2 >"$recording" &
+    sleep 1
+    counters="$(e2e_show_counters)"
+    wait $!
+    rms="$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$recording" -n stat 2>&1 | sed -n 's/^RMS *amplitude: *//p')"
+    echo "sound $when: RMS $rms"
+    awk -v r="${rms:-0}" 'BEGIN { exit !(r > 0.01) }' || e2e_fail "silence $when (RMS ${rms:-none})"
+    [ -n "${E2E_KEEP:-}" ] && cp "$recording" "$E2E_KEEP"/
+    [ -n "${E2E_XM2WAV:-}" ] || return 0
+    [ -e "$e2e_tmp/reference.wav" ] ||
+        "$E2E_XM2WAV" --seconds 150 "$E2E_MODULE" "$e2e_tmp/reference.wav" >/dev/null || e2e_fail "xm2wav failed"
+    # Within half a second (the recorder takes a moment to start, longer on a busy machine): music
+    # from where the sound stopped is seconds away. One second is compared, at each of three places
+    # until one matches: a busy server drops sound now and then (PipeWire often), and PulseAudio's
+    # null sink replays a few tens of milliseconds a while after a stream moved (with paplay too);
+    # either spoils the second it falls in.
+    /usr/bin/python3 -c 'import numpy' 2>/dev/null || e2e_skip "numpy is not installed"
+    local start skip
+    start="$(awk -v a="$(e2e_counter audio_seconds "$counters")" -v h="$(e2e_counter heard_at_s "$counters")" \
+        -v s="$started" 'BEGIN { print a - (h - s) }')"
+    for skip in 0.1 1.1 2.1; do
+        /usr/bin/python3 "$e2e_dir/sound_offset.py" "$recording" "$e2e_tmp/reference.wav" --skip "$skip" \
+            --start "$start" --tolerance 22050 --search 44100 --length 1 --threshold 0.8 && return 0
+    done
+    e2e_fail "the music $when is not where the show's clock is"
 }
 
 private_pulse_show() {

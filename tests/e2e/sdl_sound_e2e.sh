@@ -63,6 +63,9 @@ echo "after:  $after"
 awk -v a="$(e2e_counter audio_seconds "$before")" -v b="$(e2e_counter audio_seconds "$after")" 'BEGIN { exit !(b > a) }' ||
     e2e_fail "the show's clock did not move with SDL's device"
 [ -s "$SDL_DISKAUDIOFILE" ] || e2e_fail "SDL's device was handed no sound"
+[ "$(e2e_counter sound_server "$after")" = 0 ] || e2e_fail "the counters say the sound went to the server's stream"
+# A measurement beside the show places its clock by the moment it was read.
+awk -v t="$(e2e_counter heard_at_s "$after")" 'BEGIN { exit !(t > 0) }' || e2e_fail "SDL's position carries no moment (heard_at_s=0)"
 if [ -n "$mute_server" ]; then
     grep -q "the sound server did not answer" "$e2e_log" || e2e_fail "the show did not give up on the silent server"
 fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Where does a capture's sound track stand against the offline render of the same song?
 
-    sound_offset.py recording.raw reference.wav --start SECONDS [--tolerance SAMPLES]
+    sound_offset.py recording.raw reference.wav --start SECONDS [--tolerance SAMPLES] [--search SAMPLES] [--length SECONDS] [--skip SECONDS]
 
 The recording is raw 16-bit little-endian stereo at 44100 Hz, the sound track of a capture that
 starts SECONDS into the song; the reference is the song from its beginning. Both are mixed to mono.
@@ -29,18 +29,22 @@ def main():
     parser.add_argument("--start", type=float, required=True, help="seconds into the song of the first sample")
     parser.add_argument("--tolerance", type=int, default=2, help="samples the offset may be off")
     parser.add_argument("--threshold", type=float, default=0.95)
+    parser.add_argument("--search", type=int, default=SEARCH, help="samples either side of START looked at")
+    parser.add_argument("--length", type=float, default=LENGTH, help="seconds compared")
+    parser.add_argument("--skip", type=float, default=SKIP, help="seconds of the recording left out first")
     args = parser.parse_args()
+    search = args.search
 
     recorded = read_raw(args.recording)
     reference = read_wav(args.reference)
-    skip = int(SKIP * RATE)
-    piece = recorded[skip : skip + int(LENGTH * RATE)]
+    skip = int(args.skip * RATE)
+    piece = recorded[skip : skip + int(args.length * RATE)]
     expected = int(round(args.start * RATE)) + skip
-    low = expected - SEARCH
-    if low < 0 or expected + len(piece) + SEARCH > len(reference) or len(piece) < int(LENGTH * RATE):
+    low = expected - search
+    if low < 0 or expected + len(piece) + search > len(reference) or len(piece) < int(args.length * RATE):
         print("the recording or the reference is too short to place the sound")
         return 1
-    r = normalised_correlation(piece, reference[low : expected + len(piece) + SEARCH])
+    r = normalised_correlation(piece, reference[low : expected + len(piece) + search])
     at = int(np.argmax(r))
     offset = low + at - expected
     peak = float(r[at])

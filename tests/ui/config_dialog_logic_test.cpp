@@ -182,6 +182,8 @@ TEST(OpeningSelections, StartUntouchedGivesTheDesktopMode) {
          0, {"16", "32"}, 1, {"60"}, 0, 3, settingsOf(640, 480, 32, 60, 87381)},
         {"refresh rate reported as 0", {1920, 1080, 32, 0}, kTypicalModes,
          2, {"16", "32"}, 1, {"50", "60"}, -1, 0, settingsOf(1920, 1080, 32, 0, 116508)},
+        {"modes without a known rate", {1920, 1080, 32, 0}, {{1920, 1080, 32, 0}},
+         0, {"32"}, 0, {"default"}, -1, 0, settingsOf(1920, 1080, 32, 0, 116508)},
         {"desktop depth not offered snaps to the nearest", {1280, 1024, 24, 60}, kTypicalModes,
          1, {"32"}, 0, {"60", "75"}, 0, 2, settingsOf(1280, 1024, 32, 60, 81920)},
         {"desktop size not offered selects no resolution", {1680, 1050, 32, 60}, kTypicalModes,

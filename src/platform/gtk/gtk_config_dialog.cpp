@@ -19,7 +19,8 @@ constexpr const char* kDialogStyle =
 
 class GtkConfigDialog final : public ConfigDialogLogic {
 public:
-    explicit GtkConfigDialog(const DisplayModeSource& displayModes) : displayModes_(displayModes) {}
+    GtkConfigDialog(const DisplayModeSource& displayModes, const char* notice)
+        : displayModes_(displayModes), notice_(notice) {}
 
     bool run();
 
@@ -48,6 +49,7 @@ private:
     static gboolean closeBoxPressed(GtkWidget* window, GdkEvent* event, gpointer self);
 
     const DisplayModeSource& displayModes_;
+    const char* notice_;  // a line under the controls, or null
     GtkWidget* window_ = nullptr;
     GtkListView refreshList_, resolutionList_, colorList_, aspectList_, samplesList_;
     bool cancelled_ = true;  // true unless Start ended the dialog
@@ -77,6 +79,22 @@ void applyDialogStyle(GtkWidget* window) {
     g_object_unref(provider);
 }
 
+// Room under the controls for a notice of two lines.
+constexpr int kNoticeHeight = 34;
+
+// A label wider than its list's column (a font larger than the layout's) is drawn smaller to fit:
+// each label stands 2 pixels right of its list, so it ends 2 pixels short of its own width.
+void fitLabel(GtkWidget* label, int width) {
+    int natural = 0;
+    pango_layout_get_pixel_size(gtk_label_get_layout(GTK_LABEL(label)), &natural, nullptr);
+    const int column = width - 2;
+    if (natural <= column) return;
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_scale_new(static_cast<double>(column) / natural));
+    gtk_label_set_attributes(GTK_LABEL(label), attributes);
+    pango_attr_list_unref(attributes);
+}
+
 // Draws the queued changes and hands them to the X server, so the window appears or goes at once.
 void settleEvents() {
     while (gtk_events_pending()) gtk_main_iteration();
@@ -91,12 +109,21 @@ bool GtkConfigDialog::run() {
     g_signal_connect(window_, "delete-event", G_CALLBACK(closeBoxPressed), this);
 
     GtkWidget* layout = gtk_fixed_new();
-    gtk_widget_set_size_request(layout, kDialogClientWidth, kDialogClientHeight);
+    gtk_widget_set_size_request(layout, kDialogClientWidth,
+                                kDialogClientHeight + (notice_ != nullptr ? kNoticeHeight : 0));
     gtk_container_add(GTK_CONTAINER(window_), layout);
     for (const ControlLayout& control : kDialogControls) {
         GtkWidget* widget = createControl(control);
         gtk_widget_set_size_request(widget, control.width, control.height);
         gtk_fixed_put(GTK_FIXED(layout), widget, control.x, control.y);
+        if (control.kind == ControlKind::Label) fitLabel(widget, control.width);
+    }
+    if (notice_ != nullptr) {
+        GtkWidget* notice = gtk_label_new(notice_);
+        gtk_label_set_xalign(GTK_LABEL(notice), 0.0f);
+        gtk_widget_set_size_request(notice, kDialogClientWidth - 14, kNoticeHeight);
+        gtk_fixed_put(GTK_FIXED(layout), notice, 7, kDialogClientHeight);
+        fitLabel(notice, kDialogClientWidth - 12);
     }
     controlsCreated(displayModes_, {&resolutionList_, &colorList_, &refreshList_, &aspectList_, &samplesList_});
 
@@ -201,11 +228,11 @@ gboolean GtkConfigDialog::closeBoxPressed(GtkWidget* /*window*/, GdkEvent* /*eve
 
 }  // namespace
 
-bool runGtkConfigDialog(const DisplayModeSource& displayModes, DisplaySettings& settings) {
+DialogOutcome runGtkConfigDialog(const DisplayModeSource& displayModes, DisplaySettings& settings, const char* notice) {
     gtk_disable_setlocale();  // the show formats and parses numbers in the C locale
-    if (!gtk_init_check(nullptr, nullptr)) return false;
-    GtkConfigDialog dialog(displayModes);
-    if (!dialog.run()) return false;
+    if (!gtk_init_check(nullptr, nullptr)) return DialogOutcome::NoWindow;
+    GtkConfigDialog dialog(displayModes, notice);
+    if (!dialog.run()) return DialogOutcome::Cancel;
     settings = dialog.settings;
-    return true;
+    return DialogOutcome::Start;
 }

@@ -11,7 +11,16 @@ std::uint64_t HeardClock::heardBytes(const ServerReading& reading, std::uint64_t
         heardAtMicros_ = nowMicros;
     }
     if (!reading.connected) {
-        return heard_ + outputBytesInMicros(nowMicros > heardAtMicros_ ? nowMicros - heardAtMicros_ : 0);
+        if (!lost_) {
+            lost_ = true;
+            lostFrom_ = heard_;
+        }
+        heard_ = lostFrom_ + outputBytesInMicros(nowMicros > heardAtMicros_ ? nowMicros - heardAtMicros_ : 0);
+        return heard_;
+    }
+    if (lost_) {
+        lost_ = false;
+        ranAlone_ += heard_ - lostFrom_;
     }
     heardAtMicros_ = nowMicros;
     if (!reading.timed) return heard_;

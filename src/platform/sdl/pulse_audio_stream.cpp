@@ -1,13 +1,11 @@
 #include "platform/sdl/pulse_audio_stream.h"
 
-#include "platform/sdl/sdl_audio_stream.h"
 #include "platform/sdl/sdl_show_counters.h"
 
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -19,6 +17,11 @@ constexpr std::uint32_t kChunkBytes = kChunkFrames * kBytesPerFrame;
 constexpr std::uint32_t kTargetBytes = 4 * kChunkBytes;
 constexpr std::uint32_t kRequestBytes = kChunkBytes;
 constexpr std::uint32_t kServerChooses = static_cast<std::uint32_t>(-1);
+
+// While the server is gone, how often the stream asks for one again; an attempt still on its way
+// (a server starting on a busy machine answers slowly) is given up only after the longer time.
+constexpr std::uint64_t kLookAgainMicros = 2 * PA_USEC_PER_SEC;
+constexpr std::uint64_t kAttemptMicros = 10 * PA_USEC_PER_SEC;
 
 // Holds the library's lock for a scope: its callbacks run under it on its own thread.
 class LoopLock {
@@ -76,11 +79,7 @@ bool PulseAudioStream::connect() {
     loop_ = pa_threaded_mainloop_new();
     if (loop_ == nullptr || pa_threaded_mainloop_start(loop_) < 0) return false;
     LoopLock lock(loop_);
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), kClientName);
-    if (context_ == nullptr) return false;
-    pa_context_set_state_callback(context_, &PulseAudioStream::onContextState, this);
-    // No server started on our behalf: without one, or without an answer from it, the show plays through SDL.
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+    if (!connectContext()) return false;
     const AnswerDeadline deadline(loop_, context_);
     while (!contextSettled(pa_context_get_state(context_)) && !deadline.passed()) pa_threaded_mainloop_wait(loop_);
     const bool ready = pa_context_get_state(context_) == PA_CONTEXT_READY;
@@ -91,10 +90,25 @@ bool PulseAudioStream::connect() {
     return ready;
 }
 
+// Under the lock: a new context on its way to the server.
+bool PulseAudioStream::connectContext() {
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), kClientName);
+    if (context_ == nullptr) return false;
+    pa_context_set_state_callback(context_, &PulseAudioStream::onContextState, this);
+    // No server started on our behalf: without one, or without an answer from it, the show plays through SDL.
+    return pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+}
+
 bool PulseAudioStream::open() {
     allocateRing();
     if (context_ == nullptr) return false;
     LoopLock lock(loop_);
+    return connectStream(true) && waitForStream();
+}
+
+// Under the lock: the stream on the context, corked until the ring is full at the show's start;
+// a stream opened again on a server that came back plays at once.
+bool PulseAudioStream::connectStream(bool corked) {
     // Native 16-bit stereo at 44100 Hz: the ring as it is, so the byte position means the same as on waveOut.
     const pa_sample_spec sampleFormat{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(kOutputSampleRate), 2};
     stream_ = pa_stream_new(context_, kClientName, &sampleFormat, nullptr);
@@ -104,9 +118,8 @@ bool PulseAudioStream::open() {
     pa_buffer_attr attributes{kServerChooses, kTargetBytes, kServerChooses, kRequestBytes, kServerChooses};
     // The library interpolates the timing between the server's updates, which come by themselves.
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-                                                      PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
-    if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0) return false;
-    return waitForStream();
+                                                      PA_STREAM_ADJUST_LATENCY | (corked ? PA_STREAM_START_CORKED : 0));
+    return pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) >= 0;
 }
 
 bool PulseAudioStream::waitForStream() {
@@ -126,8 +139,14 @@ bool PulseAudioStream::start() {
     return true;
 }
 
-void PulseAudioStream::onContextState(pa_context*, void* self) {
-    pa_threaded_mainloop_signal(static_cast<PulseAudioStream*>(self)->loop_, 0);
+void PulseAudioStream::onContextState(pa_context* context, void* raw) {
+    auto* self = static_cast<PulseAudioStream*>(raw);
+    // A server found again: a stream on it takes up the ring where the clock stands now.
+    if (self->lost_ && self->stream_ == nullptr && pa_context_get_state(context) == PA_CONTEXT_READY) {
+        self->reader_.moveTo(self->clock_.heardBytes(self->read(), pa_rtclock_now()));
+        self->connectStream(false);
+    }
+    pa_threaded_mainloop_signal(self->loop_, 0);
 }
 
 void PulseAudioStream::onStreamState(pa_stream*, void* self) {
@@ -153,24 +172,9 @@ void PulseAudioStream::write(std::size_t bytes) {
             pa_stream_cancel_write(stream_);
             return;
         }
-        copyFromRing(static_cast<std::uint8_t*>(data), length);
+        reader_.copy(static_cast<std::uint8_t*>(data), length);
         if (pa_stream_write(stream_, data, length, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
-        handedOut_ += length;
         bytes -= length;
-    }
-}
-
-// The next `length` bytes of the ring from the cursor, wrapping; chunks started that the writer has
-// not written again since their last start are counted as underruns.
-void PulseAudioStream::copyFromRing(std::uint8_t* out, std::size_t length) {
-    const int stale = staleChunkStarts(*this, writesSeen_.data(), handedOut_, static_cast<std::uint32_t>(length));
-    if (stale > 0) showCounters().underruns.fetch_add(static_cast<std::uint64_t>(stale), std::memory_order_relaxed);
-    const auto* ring = reinterpret_cast<const std::uint8_t*>(buffer);
-    for (std::size_t done = 0; done < length;) {
-        const auto cursor = static_cast<std::uint32_t>((handedOut_ + done) % kRingBytes);
-        const std::size_t piece = std::min<std::size_t>(length - done, kRingBytes - cursor);
-        std::memcpy(out + done, ring + cursor, piece);
-        done += piece;
     }
 }
 
@@ -187,36 +191,75 @@ void PulseAudioStream::countRequest(std::uint64_t now) {
     lastRequest_ = now;
 }
 
+ServerReading serverReading(std::uint64_t handedOut, std::uint64_t latencyMicros, bool negative) {
+    ServerReading reading;
+    reading.timed = true;
+    reading.handedOut = handedOut;
+    // A negative latency: the server ran dry and played on past what it was given.
+    const auto latency = static_cast<std::int64_t>(latencyMicros);
+    reading.latencyMicros = negative ? -latency : latency;
+    return reading;
+}
+
 // Under the loop's lock.
 ServerReading PulseAudioStream::read() {
-    ServerReading reading;
-    reading.connected = stream_ != nullptr && pa_context_get_state(context_) == PA_CONTEXT_READY &&
-                        pa_stream_get_state(stream_) == PA_STREAM_READY;
-    if (!reading.connected) return reading;
+    const bool connected = stream_ != nullptr && pa_context_get_state(context_) == PA_CONTEXT_READY &&
+                           pa_stream_get_state(stream_) == PA_STREAM_READY;
+    if (!connected) {
+        ServerReading gone;
+        gone.connected = false;
+        return gone;
+    }
     pa_usec_t latency = 0;
     int negative = 0;
-    reading.timed = pa_stream_get_latency(stream_, &latency, &negative) == 0;
-    // A negative latency: the server ran dry and played on past what it was given.
-    reading.latencyMicros = negative != 0 ? -static_cast<std::int64_t>(latency) : static_cast<std::int64_t>(latency);
-    reading.handedOut = handedOut_;
+    const bool timed = pa_stream_get_latency(stream_, &latency, &negative) == 0;
+    ServerReading reading = serverReading(reader_.handedOut(), latency, negative != 0);
+    reading.timed = timed;
     return reading;
+}
+
+// Under the loop's lock, while no server plays the stream: says so once, then every two seconds
+// drops what is left of the last server and asks for one again; the context's state callback
+// opens the stream when one answers.
+void PulseAudioStream::lookForServer(std::uint64_t now) {
+    if (!lost_) {
+        lost_ = true;
+        lastLookMicros_ = now;
+        std::fprintf(stderr,
+                     "%s: the sound server went away; the show goes on without sound and looks for it every %d s\n",
+                     kClientName, static_cast<int>(kLookAgainMicros / PA_USEC_PER_SEC));
+        return;
+    }
+    if (now - lastLookMicros_ < kLookAgainMicros) return;
+    const bool onItsWay = context_ != nullptr && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) &&
+                          (stream_ == nullptr || PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)));
+    if (onItsWay && now - lastLookMicros_ < kAttemptMicros) return;
+    lastLookMicros_ = now;
+    dropServer();
+    connectContext();
 }
 
 std::uint32_t PulseAudioStream::playPositionBytes() {
     std::uint64_t heard = 0;
     std::uint64_t now = 0;
     ServerReading reading;
+    ShowCounters& counters = showCounters();
     {
         LoopLock lock(loop_);
         reading = read();
         now = pa_rtclock_now();
         heard = clock_.heardBytes(reading, now);
+        if (!reading.connected && playing_) lookForServer(now);
+        if (reading.connected && lost_) {
+            lost_ = false;
+            std::fprintf(stderr, "%s: the sound server is back; the sound plays on from the show's clock\n",
+                         kClientName);
+        }
+        counters.stalledBytes.store(clock_.ranAlone(), std::memory_order_relaxed);
     }
-    ShowCounters& counters = showCounters();
     counters.heardBytes.store(heard, std::memory_order_relaxed);
     counters.heardAtMicros.store(now, std::memory_order_relaxed);
     counters.latencyMicros.store(reading.latencyMicros, std::memory_order_relaxed);
-    if (!reading.connected) counters.stalledBytes.store(heard - clock_.lastFromServer(), std::memory_order_relaxed);
     // A 32-bit count wraps after a whole number of rings, as the waveOut position does.
     return static_cast<std::uint32_t>(heard);
 }
@@ -232,20 +275,29 @@ void PulseAudioStream::close() {
     releaseRing();
 }
 
+// Under the loop's lock: the stream and the context, with their callbacks, so a server gone
+// calls nothing of ours any more.
+void PulseAudioStream::dropServer() {
+    if (stream_ != nullptr) {
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+        stream_ = nullptr;
+    }
+    if (context_ != nullptr) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+        context_ = nullptr;
+    }
+}
+
 void PulseAudioStream::disconnect() {
     if (loop_ == nullptr) return;
     {
         LoopLock lock(loop_);
-        if (stream_ != nullptr) {
-            pa_stream_disconnect(stream_);
-            pa_stream_unref(stream_);
-            stream_ = nullptr;
-        }
-        if (context_ != nullptr) {
-            pa_context_disconnect(context_);
-            pa_context_unref(context_);
-            context_ = nullptr;
-        }
+        dropServer();
     }
     pa_threaded_mainloop_stop(loop_);
     pa_threaded_mainloop_free(loop_);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <limits>
 
 // SDL tells us only the size of the blocks it asks for, not how far the sound card is. At the
@@ -31,6 +32,12 @@ std::uint64_t stalledBytes(std::uint64_t elapsedBytes, std::uint64_t stallLimit)
 }
 
 namespace {
+
+std::uint64_t monotonicMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000;
+}
 
 // Frames SDL asks for at a time. The sound server keeps about one such block, so the block is what
 // a late sound thread may cost before the server runs dry: four chunks, 93 ms, ride out a busy
@@ -154,7 +161,13 @@ std::uint32_t SdlAudioStream::playPositionBytes() {
     }
     if (total == 0) return 0;  // the device has not asked for anything yet
     const std::uint64_t heard = heardBytes(total, blockBytes_, bytesInTicks(clock_.now() - at), stallLimit(total));
-    showCounters().heardBytes.store(heard, std::memory_order_relaxed);
+    // For a measurement beside the show: the position, the moment it stands for on the system's
+    // monotonic clock, and the latency assumed (two blocks: SDL reports nothing finer).
+    ShowCounters& counters = showCounters();
+    counters.heardBytes.store(heard, std::memory_order_relaxed);
+    counters.heardAtMicros.store(monotonicMicros(), std::memory_order_relaxed);
+    counters.latencyMicros.store(2 * static_cast<std::int64_t>(blockBytes_) * 1000000 / kOutputBytesPerSecond,
+                                 std::memory_order_relaxed);
     // A 32-bit count wraps after a whole number of rings, as the waveOut position does.
     return static_cast<std::uint32_t>(heard);
 }

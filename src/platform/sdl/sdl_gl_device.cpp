@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_gl_device.h"
 
+#include "platform/sdl/display_session.h"
 #include "platform/sdl/sdl_show_counters.h"
 #include "platform/sdl/sdl_show_signals.h"
 #include "render/gl.h"
@@ -30,7 +31,7 @@ SDL_PixelFormatEnum pixelFormatFor(int colorBits) {
 std::uint32_t SdlGLDevice::currentTimeMs() { return SDL_GetTicks(); }
 
 bool SdlGLDevice::init(int width, int height, bool fullscreen, float aspectArgument, int colorBits, int refreshRate) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) endWithoutDisplay(SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, kDepthBits);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);

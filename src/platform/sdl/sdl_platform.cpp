@@ -1,16 +1,31 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include "platform/gtk/gtk_config_dialog.h"
+#include "platform/sdl/display_session.h"
 #include "platform/sdl/pulse_audio_stream.h"
 #include "platform/sdl/sdl_audio_stream.h"
 #include "platform/sdl/sdl_display_modes.h"
 #include "platform/sdl/sdl_gl_device.h"
+#include "platform/sdl/sdl_show_counters.h"
 #include "platform/sdl/sdl_show_signals.h"
 #include "ui/display_settings.h"
 
+// Where the windows go is settled before GTK or SDL opens anything: SDL's Wayland driver crashes
+// on a compositor without a seat, and a session with no display must not pass for a Cancel.
 bool SdlPlatform::runConfigDialog(DisplaySettings& settings) {
+    const DisplaySession session = probeDisplaySession();
+    const DisplayKind display = chooseDisplay(session);
+    if (display == DisplayKind::Absent) endWithoutDisplay(whyNoDisplay(session));
+    useDisplay(display);
     const SdlDisplayModes displayModes;
-    return runGtkConfigDialog(displayModes, settings);
+    // Wayland lets no program change the screen's mode: fullscreen keeps the output's own.
+    const char* notice = display == DisplayKind::Wayland
+                             ? "On Wayland the screen keeps its own mode and refresh rate:\n"
+                               "a fullscreen show is scaled to fill it, keeping its aspect."
+                             : nullptr;
+    const DialogOutcome outcome = runGtkConfigDialog(displayModes, settings, notice);
+    if (outcome == DialogOutcome::NoWindow) endWithoutDisplay("GTK cannot open a window on it");
+    return outcome == DialogOutcome::Start;
 }
 
 GLDevice* SdlPlatform::createDevice() {
@@ -26,7 +41,10 @@ void SdlPlatform::destroyDevice(GLDevice* device) { delete static_cast<SdlGLDevi
 // not, plays only when no server answers.
 AudioStream* SdlPlatform::createAudioStream() {
     auto* server = new PulseAudioStream();
-    if (server->connect()) return server;
+    if (server->connect()) {
+        showCounters().soundServer.store(true, std::memory_order_relaxed);
+        return server;
+    }
     delete server;
     return new SdlAudioStream();
 }

@@ -21,6 +21,7 @@ struct ShowCounters {
     std::atomic<std::int64_t> latencyMicros{0};       // the sound server's latency at the last position read
     std::atomic<std::uint64_t> frameLeadMicros{0};    // how far ahead of the heard sound the last frame was drawn
     std::atomic<std::uint64_t> heardAtMicros{0};      // CLOCK_MONOTONIC time of heardBytes (0: not stamped)
+    std::atomic<bool> soundServer{false};             // the sound goes through the server's own stream, not SDL
 };
 
 // A wake-up later than this is counted apart: a quarter of one chunk of the ring.
@@ -53,7 +54,7 @@ inline void printShowCounters(std::FILE* out, double wallSeconds) {
         out,
         "velqorn-bbq counters: frames=%llu wall_seconds=%.3f audio_seconds=%.3f device_requests=%llu underruns=%llu "
         "stalled_seconds=%.3f longest_request_gap_ms=%.1f pump_wakeups=%llu late_wakeups=%llu mean_lateness_us=%llu "
-        "max_lateness_us=%llu server_latency_ms=%.1f frame_lead_ms=%.1f heard_at_s=%.6f\n",
+        "max_lateness_us=%llu server_latency_ms=%.1f frame_lead_ms=%.1f heard_at_s=%.6f sound_server=%d\n",
         static_cast<unsigned long long>(c.framesPresented.load(std::memory_order_relaxed)), wallSeconds,
         static_cast<double>(c.heardBytes.load(std::memory_order_relaxed)) / kOutputBytesPerSecond,
         static_cast<unsigned long long>(c.deviceRequests.load(std::memory_order_relaxed)),
@@ -66,6 +67,7 @@ inline void printShowCounters(std::FILE* out, double wallSeconds) {
         static_cast<unsigned long long>(c.lateMicrosMax.load(std::memory_order_relaxed)),
         static_cast<double>(c.latencyMicros.load(std::memory_order_relaxed)) / 1000.0,
         static_cast<double>(c.frameLeadMicros.load(std::memory_order_relaxed)) / 1000.0,
-        static_cast<double>(c.heardAtMicros.load(std::memory_order_relaxed)) / 1e6);
+        static_cast<double>(c.heardAtMicros.load(std::memory_order_relaxed)) / 1e6,
+        c.soundServer.load(std::memory_order_relaxed) ? 1 : 0);
     std::fflush(out);
 }

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Where the dialog and the show go in each kind of desktop session, and that the show draws there.
+# Usage: display_e2e.sh <session> <program>
+#   x11       an X screen only: both are X windows
+#   wayland   a Wayland compositor only: both are its clients
+#   both      DISPLAY and WAYLAND_DISPLAY set, as in a GNOME or KDE session: the show goes native
+#             on Wayland, not to the X server beside it
+# The compositor is weston with its X11 backend inside the test's Xvfb, which gives it a seat
+# (keyboard and pointer) as a desktop has; a headless weston has none. Start is pressed through
+# the accessibility bus (press_start.py), which finds the dialog's button wherever the compositor
+# put the dialog. The sound goes to SDL's dummy device: no sound server is asked.
+set -uo pipefail
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+
+[ $# -ge 2 ] || {
+    echo "usage: $0 x11|wayland|both <program>" >&2
+    exit 2
+}
+session="$1"
+program="$2"
+readonly appear_seconds=90
+
+[ -e "$program" ] || e2e_skip "no program at $program (build its preset first)"
+for tool in weston dbus-daemon /usr/libexec/at-spi-bus-launcher; do
+    command -v "$tool" >/dev/null || e2e_skip "$tool is not installed"
+done
+/usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null || e2e_skip "AT-SPI's Python binding is not installed"
+
+weston_pid=""
+bus_pid=""
+stop_session() {
+    e2e_cleanup
+    [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null
+    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
+}
+trap stop_session EXIT
+
+export XDG_RUNTIME_DIR="$e2e_tmp/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+bus="$(dbus-daemon --session --fork --print-address=1 --print-pid=1)" || e2e_fail "no session bus"
+export DBUS_SESSION_BUS_ADDRESS="${bus%%$'\n'*}"
+bus_pid="${bus##*$'\n'}"
+export SDL_AUDIODRIVER=dummy PULSE_SERVER="unix:$e2e_tmp/no-server"
+unset WAYLAND_DISPLAY GDK_BACKEND SDL_VIDEODRIVER
+
+e2e_start_display 1280x800
+if [ "$session" != x11 ]; then
+    export WAYLAND_DISPLAY=velqorn-e2e
+    weston --backend=x11-backend.so --use-pixman --width=1024 --height=700 --socket="$WAYLAND_DISPLAY" \
+        --idle-time=0 >"$e2e_tmp/weston.log" 2>&1 &
+    weston_pid=$!
+    for _ in $(seq 100); do
+        [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break
+        sleep 0.1
+    done
+    [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || e2e_fail "weston did not start: $(tail -n 3 "$e2e_tmp/weston.log")"
+fi
+x_display="$DISPLAY"
+[ "$session" = wayland ] && unset DISPLAY
+
+e2e_launch "$program"
+/usr/bin/python3 "$e2e_dir/press_start.py" "$appear_seconds" || e2e_fail "the dialog's Start could not be pressed"
+
+# The show answers SIGUSR1 from the moment it starts making its window: its handler is in the
+# process's caught signals then (SIGUSR1 is signal 10, bit 9), and until then the signal would end it.
+counters_answered() {
+    local caught
+    caught="$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$e2e_program_pid/status" 2>/dev/null)"
+    [ -n "$caught" ] && (((16#$caught >> 9) & 1))
+}
+for _ in $(seq "$((appear_seconds * 4))"); do
+    counters_answered && break
+    kill -0 "$e2e_program_pid" 2>/dev/null || e2e_fail "the show ended after Start"
+    sleep 0.25
+done
+counters_answered || e2e_fail "the show did not start after Start"
+
+# Frames counted by the show, twice, a while apart: it draws, wherever it is.
+first=""
+for _ in $(seq "$((appear_seconds * 2))"); do
+    first="$(e2e_show_counters)"
+    [ "$(e2e_counter frames "$first")" -gt 0 ] && break
+    sleep 0.5
+done
+[ "$(e2e_counter frames "$first")" -gt 0 ] || e2e_fail "the show drew no frame: $first"
+sleep 2
+second="$(e2e_show_counters)"
+echo "counters: $second"
+[ "$(e2e_counter frames "$second")" -gt "$(e2e_counter frames "$first")" ] || e2e_fail "the show's frames did not count up"
+
+# The X screen's windows: the show's is there only in an X11 session.
+x_windows="$(DISPLAY="$x_display" xwininfo -root -tree 2>/dev/null)"
+if [ "$session" = x11 ]; then
+    grep -q '"Velqorn BBQ 2010' <<<"$x_windows" || e2e_fail "the show's window is not on the X screen"
+else
+    grep -qi '"velqorn bbq 2010' <<<"$x_windows" && e2e_fail "the show went to the X screen, not to Wayland"
+fi
+
+kill -TERM "$e2e_program_pid"
+e2e_wait_exit 30
+[ "$e2e_exit_code" = 0 ] || e2e_fail "exit code $e2e_exit_code after SIGTERM, expected 0"
+echo "PASS"
