@@ -17,8 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Layer {
-    std::string_view folder;                   // under src/: "fx", "platform/sdl"
-    std::vector<std::string_view> mayInclude;  // the folders its files may include besides their own
+    std::string_view folder;                   // under src/: "fx", "platform/sdl", "platform/web/gl"
+    std::vector<std::string_view> mayInclude;  // the folders, or single headers ("render/gl.h"), its
+                                               // files may include besides their own
     bool systemHeaders;                        // may include headers beyond the C++ standard library
 };
 
@@ -33,6 +34,8 @@ struct MusicInsider {
 };
 constexpr MusicInsider kMusicInsiders[] = {
     {"tests/music/", "the music library's own tests"},
+    {"tests/platform_sdl/audio_thread_realtime_test.cpp", "runs the player's audio thread on the backend's thread"},
+    {"tests/platform_sdl/sdl_audio_position_test.cpp", "plays a written module into the SDL stream's ring"},
     {"tests/fuzz/xm_player_fuzzer.cpp", "drives the sequencer and the chunk renderer directly"},
     {"tests/app/show_song_test.cpp", "checks the instruments and samples of the show's song"},
     {"tests/app/main_loop_test.cpp", "stands in for the audio thread: writes the chunk playing and its snapshot"},
@@ -55,7 +58,10 @@ const std::vector<Layer> kLayers = {
     {"platform/sdl", {"base", "music", "render", "ui", "app", "platform/gtk"}, true},
     {"platform/gtk", {"base", "ui"}, true},
     {"platform/egl", {"base", "music", "render", "ui", "app"}, true},
-    {"platform/web", {"base", "music", "render", "ui", "app"}, true},
+    {"platform/web", {"base", "music", "render", "ui", "app", "platform/web/gl"}, true},
+    // GL 1.1 on WebGL 2, below the core that calls it: it knows render/ only for the GL names and
+    // the list of entry points it hands out.
+    {"platform/web/gl", {"base", "render/gl.h", "render/gl_entry_points.h"}, true},
 };
 
 const Layer* layerNamed(std::string_view folder) {
@@ -65,9 +71,16 @@ const Layer* layerNamed(std::string_view folder) {
     return nullptr;
 }
 
-// The layer a path relative to src/ (or an include written "fx/ripple.h") belongs to: its first
+// The layer a path relative to src/ (or an include written "fx/ripple.h") belongs to: the deepest
+// folder of the table that holds it ("platform/web/gl" inside "platform/web"), else its first
 // folder, or its first two under platform/.
 std::string layerOf(std::string_view path) {
+    std::string_view deepest;
+    for (const Layer& layer : kLayers) {
+        const bool holds = path.starts_with(layer.folder) && path.substr(layer.folder.size()).starts_with('/');
+        if (holds && layer.folder.size() > deepest.size()) deepest = layer.folder;
+    }
+    if (!deepest.empty()) return std::string(deepest);
     const size_t first = path.find('/');
     if (first == std::string_view::npos) return std::string(path);
     if (path.substr(0, first) != "platform") return std::string(path.substr(0, first));
@@ -96,6 +109,7 @@ std::string checkInclude(std::string_view from, std::string_view header, bool qu
         if (const std::string door = checkMusicDoor(header); !door.empty()) return std::string(from) + " " + door;
         const auto& allowed = layer->mayInclude;
         if (std::find(allowed.begin(), allowed.end(), target) != allowed.end()) return "";
+        if (std::find(allowed.begin(), allowed.end(), header) != allowed.end()) return "";
         return std::string(from) + " must not include " + std::string(header);
     }
     // Standard C++ headers have no extension and no folder.
@@ -212,6 +226,11 @@ TEST(LayerRules, TheTableRefusesTheEdgesTheArchitectureForbids) {
         {"fx", "unistd.h", false},
         {"platform/gtk", "fx/ripple.h", true},
         {"platform/win32", "platform/sdl/sdl_gl_device.h", true},
+        {"platform/web/gl", "render/gl_device.h", true},  // only the GL names and the entry-point list
+        {"platform/web/gl", "render/shader_program.h", true},
+        {"platform/web/gl", "app/show_state.h", true},
+        {"platform/web/gl", "music/music.h", true},
+        {"platform/web/gl", "platform/web/web_gl_device.h", true},  // the device above it uses it, not back
     };
     for (const Edge& edge : forbidden) {
         EXPECT_NE(checkInclude(edge.from, edge.header, edge.quoted), "") << edge.from << " -> " << edge.header;

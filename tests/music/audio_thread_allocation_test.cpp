@@ -2,13 +2,13 @@
 // behind the main thread can miss the device. Every allocation made on the audio thread is counted
 // here while it plays the show's song.
 #include "embedded/data.h"
-#include "fake_audio_stream.h"
 #include "music/audio_thread.h"
 #include "music/byte_cursor.h"
 #include "music/module.h"
 #include "music/module_player.h"
 #include "music/thread_service.h"
 #include "music/xm_loader.h"
+#include "support/fake_audio_stream.h"
 
 #include <gtest/gtest.h>
 

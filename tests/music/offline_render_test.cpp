@@ -1,8 +1,8 @@
 #include "music/offline_render.h"
-#include "fake_audio_stream.h"
 #include "module_bytes.h"
 #include "music/module.h"
 #include "music/module_player.h"
+#include "support/fake_audio_stream.h"
 #include "xm_writer/xm_writer.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The sound server's stream without a server: the ring as the server's requests read it, and the
 // heard clock fed the server's timing as its client library reports it.
-#include "fake_audio_stream.h"
 #include "platform/sdl/heard_clock.h"
 #include "platform/sdl/pulse_audio_stream.h"
 #include "platform/sdl/ring_reader.h"
 #include "platform/sdl/sdl_show_counters.h"
+#include "support/fake_audio_stream.h"
 
 #include <gtest/gtest.h>
 

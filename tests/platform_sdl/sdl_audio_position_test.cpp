@@ -1,8 +1,8 @@
-#include "fake_audio_stream.h"
-#include "module_bytes.h"
 #include "music/module.h"
+#include "music/module_bytes.h"
 #include "music/module_player.h"
 #include "platform/sdl/sdl_audio_stream.h"
+#include "support/fake_audio_stream.h"
 #include "xm_writer/xm_writer.h"
 
 #include <gtest/gtest.h>
