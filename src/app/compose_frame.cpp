@@ -15,24 +15,18 @@ constexpr double kFrameAspect = 1.0;
 constexpr double kNear = 0.5;
 constexpr double kFar = 2000.0;
 
+// Leaves the projection the current matrix.
 void loadFramePerspective() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(kFieldOfView, kFrameAspect, kNear, kFar);
 }
 
-// The scene draws under the projection the previous frame left; the first frame gets the same.
-void setFirstFramePerspective(ShowObjects& objects) {
-    if (objects.framePerspectiveSet) return;
-    loadFramePerspective();
-    objects.framePerspectiveSet = true;
-}
-
 // The queued splashes into the height field, then one step of the water.
 void advanceWater(GLDevice& device, ShowObjects& objects) {
-    // The water's own matrix calls act on the projection, which stays current through its step.
+    // The splashes are placed in the frame perspective.
     loadFramePerspective();
-    splatDrops(objects.ripple, objects.scroller->fontTexture);
+    splatDrops(device, objects.ripple, objects.scroller->fontTexture);
     stepRipple(device, objects.ripple);
 }
 
@@ -40,7 +34,7 @@ void advanceWater(GLDevice& device, ShowObjects& objects) {
 
 void composeFrame(GLDevice& device, ShowState& show, float showTime, float frameDelta) {
     ShowObjects& objects = show.objects;
-    setFirstFramePerspective(objects);
+    loadFramePerspective();
     renderGlassScene(device, objects.glass, show.sync, showTime, frameDelta);
     advanceWater(device, objects);
 
@@ -49,19 +43,11 @@ void composeFrame(GLDevice& device, ShowState& show, float showTime, float frame
     loadFramePerspective();
     drawThroughWater(device, objects.distortionProgram, objects.glass.target.colourTexture, objects.ripple);
     if (show.showText) drawText(device, *objects.scroller, objects.ripple.drops, showTime);
-    glEnable(GL_DEPTH_TEST);
 }
 
 void skipFrame(GLDevice& device, ShowState& show, float showTime, float frameDelta, bool keepReflections) {
     ShowObjects& objects = show.objects;
-    setFirstFramePerspective(objects);
     skipGlassScene(device, objects.glass, show.sync, showTime, frameDelta, keepReflections);
     advanceWater(device, objects);
-
-    applyLetterboxViewport(device);
-    loadFramePerspective();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
     if (show.showText) animateText(*objects.scroller, objects.ripple.drops, showTime);
-    glEnable(GL_DEPTH_TEST);
 }

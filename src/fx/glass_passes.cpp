@@ -180,9 +180,19 @@ void clearFramebuffer(unsigned framebuffer, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
+// What the lamps and glows draw with besides their own programs, textures and culling: depth
+// tested and written, nothing blended.
+void setGlassState() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
+
 // Each lamp sees the others from its centre; lamps of lower index already show this frame's maps.
 void renderLampCubeMaps(const GlassPass& pass) {
     GlassScene& scene = pass.scene;
+    setGlassState();
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -211,6 +221,7 @@ void drawGlassFrame(GLDevice& device, GlassScene& scene, SceneCues& cues, const 
     const GlassPass pass{device, scene, cues, showTime};
     renderLampCubeMaps(pass);
     clearFramebuffer(scene.target.framebuffer, scene.target.width, scene.target.height);
+    setGlassState();
     glLoadMatrixf(view.m);
     drawLamps(pass, view, kMainRefraction, kMainColourScale, kNoLampSkipped);
     drawFloorGlows(pass, kNoLampSkipped);
@@ -223,8 +234,6 @@ void drawGlassFrame(GLDevice& device, GlassScene& scene, SceneCues& cues, const 
 void skipGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, float showTime, float frameDelta,
                     bool keepReflections) {
     if (keepReflections) renderLampCubeMaps({device, scene, cues, showTime});
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
     decayPulses(cues, frameDelta);
 }
 

@@ -70,14 +70,18 @@ RippleSim& createRipple(GLDevice& device, RippleSim& sim) {
     return sim;
 }
 
-void splatDrops(RippleSim& sim, unsigned fontTexture) {
+void splatDrops(GLDevice& device, RippleSim& sim, unsigned fontTexture) {
     if (sim.drops.count < 1) {
         return;
     }
+    useProgram(device, 0);
     glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
     ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sim.framebuffers[sim.current]);
     glViewport(0, 0, sim.width, sim.height);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
     bindTextureOnUnit(GL_TEXTURE1_ARB, 0);
     bindTextureOnUnit(GL_TEXTURE0_ARB, 0);
     // Each glyph adds its coverage to the heights it covers.
@@ -107,7 +111,11 @@ void stepRipple(GLDevice& device, RippleSim& sim) {
 
     glViewport(0, 0, sim.width, sim.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_BLEND);
     drawFieldQuad();
 
     if (device.currentProgram != 0) {

@@ -204,6 +204,9 @@ void animateText(TextScroller& scroller, Array<RippleDrop>& drops, float showTim
 
 void drawText(GLDevice& device, TextScroller& scroller, Array<RippleDrop>& drops, float showTime) {
     useProgram(device, scroller.textProgram);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
     ext::glUniform1iARB(ext::glGetUniformLocationARB(scroller.textProgram, "fontMap"), 0);
     ext::glUniform1iARB(ext::glGetUniformLocationARB(scroller.textProgram, "backMap"), 1);
     ext::glActiveTextureARB(GL_TEXTURE1_ARB);

@@ -78,6 +78,5 @@ bool animateLetter(TextGlyph& letter, float showTime, Array<RippleDrop>& drops, 
 void animateText(TextScroller& scroller, Array<RippleDrop>& drops, float showTime);
 
 // Draws every letter that is due with the text program, adding its colour to the frame, and
-// queues the splashes into `drops`. Expects the frame perspective, an identity model-view and
-// the depth test off.
+// queues the splashes into `drops`. Draws under the projection in force, the frame perspective.
 void drawText(GLDevice& device, TextScroller& scroller, Array<RippleDrop>& drops, float showTime);

@@ -31,6 +31,8 @@ void drawThroughWater(GLDevice& device, ShaderProgram distortion, unsigned scene
     bindTextureOnUnit(GL_TEXTURE0_ARB, sceneTexture);
     bindTextureOnUnit(GL_TEXTURE1_ARB, latestHeightTexture(water));
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glCullFace(GL_BACK);
     glBegin(GL_QUADS);
     for (const QuadCorner& c : kFullScreenQuad) {
         glTexCoord2f(c.s, c.t);
