@@ -23,11 +23,11 @@ void loadFramePerspective() {
 }
 
 // The queued splashes into the height field, then one step of the water.
-void advanceWater(GLDevice& device, ShowObjects& objects) {
+void advanceWater(ProgramCache& programs, ShowObjects& objects) {
     // The splashes are placed in the frame perspective.
     loadFramePerspective();
-    splatDrops(device, objects.ripple, objects.scroller->fontTexture);
-    stepRipple(device, objects.ripple);
+    splatDrops(programs, objects.ripple, objects.scroller->fontTexture);
+    stepRipple(programs, objects.ripple);
 }
 
 }  // namespace
@@ -35,19 +35,19 @@ void advanceWater(GLDevice& device, ShowObjects& objects) {
 void composeFrame(GLDevice& device, ShowState& show, float showTime, float frameDelta) {
     ShowObjects& objects = show.objects;
     loadFramePerspective();
-    renderGlassScene(device, objects.glass, show.sync, showTime, frameDelta);
-    advanceWater(device, objects);
+    renderGlassScene(device.programs, objects.glass, show.sync, showTime, frameDelta);
+    advanceWater(device.programs, objects);
 
     applyLetterboxViewport(device);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     loadFramePerspective();
-    drawThroughWater(device, objects.distortionProgram, objects.glass.target.colourTexture, objects.ripple);
-    if (show.showText) drawText(device, *objects.scroller, objects.ripple.drops, showTime);
+    drawThroughWater(device.programs, objects.distortionProgram, objects.glass.target.colourTexture, objects.ripple);
+    if (show.showText) drawText(device.programs, *objects.scroller, objects.ripple.drops, showTime);
 }
 
 void skipFrame(GLDevice& device, ShowState& show, float showTime, float frameDelta, bool keepReflections) {
     ShowObjects& objects = show.objects;
-    skipGlassScene(device, objects.glass, show.sync, showTime, frameDelta, keepReflections);
-    advanceWater(device, objects);
+    skipGlassScene(device.programs, objects.glass, show.sync, showTime, frameDelta, keepReflections);
+    advanceWater(device.programs, objects);
     if (show.showText) animateText(*objects.scroller, objects.ripple.drops, showTime);
 }

@@ -3,7 +3,6 @@
 #include "embedded/data.h"
 #include "fx/vector_font.h"
 #include "render/gl.h"
-#include "render/gl_device.h"
 #include "render/gl_entry_points.h"
 #include "render/texture_unit.h"
 
@@ -70,11 +69,11 @@ RippleSim& createRipple(GLDevice& device, RippleSim& sim) {
     return sim;
 }
 
-void splatDrops(GLDevice& device, RippleSim& sim, unsigned fontTexture) {
+void splatDrops(ProgramCache& programs, RippleSim& sim, unsigned fontTexture) {
     if (sim.drops.count < 1) {
         return;
     }
-    useProgram(device, 0);
+    useProgram(programs, 0);
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sim.framebuffers[sim.current]);
@@ -100,8 +99,8 @@ void splatDrops(GLDevice& device, RippleSim& sim, unsigned fontTexture) {
     glEnable(GL_CULL_FACE);
 }
 
-void stepRipple(GLDevice& device, RippleSim& sim) {
-    useProgram(device, sim.rippleProgram);
+void stepRipple(ProgramCache& programs, RippleSim& sim) {
+    useProgram(programs, sim.rippleProgram);
     // "src1" is the present field, "src2" the previous one.
     setSampler(sim.rippleProgram, "src1", 1);
     setSampler(sim.rippleProgram, "src2", 0);
@@ -118,8 +117,8 @@ void stepRipple(GLDevice& device, RippleSim& sim) {
     glDisable(GL_BLEND);
     drawFieldQuad();
 
-    if (device.currentProgram != 0) {
-        useProgram(device, 0);
+    if (programs.current != 0) {
+        useProgram(programs, 0);
     }
     bindTextureOnUnit(GL_TEXTURE1_ARB, 0);
     bindTextureOnUnit(GL_TEXTURE0_ARB, 0);

@@ -36,11 +36,11 @@ RippleSim& createRipple(GLDevice& device, RippleSim& sim);
 // Prints every queued drop's glyph, from the font atlas `fontTexture`, into the field the coming step reads as the
 // previous one, adding its coverage to the heights it covers, and empties the queue. The drops are
 // placed in the projection in force. With nothing queued it touches no GL state.
-void splatDrops(GLDevice& device, RippleSim& sim, unsigned fontTexture);
+void splatDrops(ProgramCache& programs, RippleSim& sim, unsigned fontTexture);
 
 // Advances the water by one step into the next texture of the ring. Leaves that texture's
 // framebuffer bound and identity matrices.
-void stepRipple(GLDevice& device, RippleSim& sim);
+void stepRipple(ProgramCache& programs, RippleSim& sim);
 
 // The field the last step wrote.
 unsigned latestHeightTexture(const RippleSim& sim);

@@ -202,8 +202,8 @@ void animateText(TextScroller& scroller, Array<RippleDrop>& drops, float showTim
     for (TextGlyph* letter : scroller.letters) animateLetter(*letter, showTime, drops, pose);
 }
 
-void drawText(GLDevice& device, TextScroller& scroller, Array<RippleDrop>& drops, float showTime) {
-    useProgram(device, scroller.textProgram);
+void drawText(ProgramCache& programs, TextScroller& scroller, Array<RippleDrop>& drops, float showTime) {
+    useProgram(programs, scroller.textProgram);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
@@ -227,5 +227,5 @@ void drawText(GLDevice& device, TextScroller& scroller, Array<RippleDrop>& drops
         }
     }
     glDisable(GL_BLEND);
-    useProgram(device, 0);
+    useProgram(programs, 0);
 }

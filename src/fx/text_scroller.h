@@ -2,6 +2,7 @@
 #include "base/array.h"
 #include "fx/vec.h"
 #include "fx/vector_font.h"
+#include "render/shader_program.h"
 
 #include <cstdint>
 
@@ -79,4 +80,4 @@ void animateText(TextScroller& scroller, Array<RippleDrop>& drops, float showTim
 
 // Draws every letter that is due with the text program, adding its colour to the frame, and
 // queues the splashes into `drops`. Draws under the projection in force, the frame perspective.
-void drawText(GLDevice& device, TextScroller& scroller, Array<RippleDrop>& drops, float showTime);
+void drawText(ProgramCache& programs, TextScroller& scroller, Array<RippleDrop>& drops, float showTime);

@@ -153,7 +153,7 @@ TEST_F(ComposeFrameTest, StillWaterShowsTheScenePictureUnchangedInTheLetterbox) 
 
 // GL state that the passes of a frame once handed on to each other, set the other way round.
 void scrambleHandedOnState(GLDevice& device, ShaderProgram someProgram) {
-    useProgram(device, someProgram);
+    useProgram(device.programs, someProgram);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
@@ -192,7 +192,7 @@ TEST_F(ComposeFrameTest, TextOffDrawsNoLettersAndMakesNoSplashes) {
     composeFrame(device(), *show_, kFirstLetterLanding, 0.0f);
     EXPECT_GT(show_->objects.ripple.drops.count, 0);
     EXPECT_GT(compareWithScene().differing, 0);
-    EXPECT_EQ(device().currentProgram, 0u) << "the scroller releases its program";
+    EXPECT_EQ(device().programs.current, 0u) << "the scroller releases its program";
 }
 
 }  // namespace
