@@ -15,53 +15,39 @@ constexpr double kFrameAspect = 1.0;
 constexpr double kNear = 0.5;
 constexpr double kFar = 2000.0;
 
+// Leaves the projection the current matrix.
 void loadFramePerspective() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(kFieldOfView, kFrameAspect, kNear, kFar);
 }
 
-// The scene draws under the projection the previous frame left; the first frame gets the same.
-void setFirstFramePerspective(ShowObjects& objects) {
-    if (objects.framePerspectiveSet) return;
-    loadFramePerspective();
-    objects.framePerspectiveSet = true;
-}
-
 // The queued splashes into the height field, then one step of the water.
-void advanceWater(GLDevice& device, ShowObjects& objects) {
-    // The water's own matrix calls act on the projection, which stays current through its step.
+void advanceWater(ProgramCache& programs, ShowObjects& objects) {
+    // The splashes are placed in the frame perspective.
     loadFramePerspective();
-    splatDrops(objects.ripple, objects.scroller->fontTexture);
-    stepRipple(device, objects.ripple);
+    splatDrops(programs, objects.ripple, objects.scroller->fontTexture);
+    stepRipple(programs, objects.ripple);
 }
 
 }  // namespace
 
 void composeFrame(GLDevice& device, ShowState& show, float showTime, float frameDelta) {
     ShowObjects& objects = show.objects;
-    setFirstFramePerspective(objects);
-    renderGlassScene(device, objects.glass, show.sync, showTime, frameDelta);
-    advanceWater(device, objects);
+    loadFramePerspective();
+    renderGlassScene(device.programs, objects.glass, show.sync, showTime, frameDelta);
+    advanceWater(device.programs, objects);
 
     applyLetterboxViewport(device);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     loadFramePerspective();
-    drawThroughWater(device, objects.distortionProgram, objects.glass.target.colourTexture, objects.ripple);
-    if (show.showText) drawText(device, *objects.scroller, objects.ripple.drops, showTime);
-    glEnable(GL_DEPTH_TEST);
+    drawThroughWater(device.programs, objects.distortionProgram, objects.glass.target.colourTexture, objects.ripple);
+    if (show.showText) drawText(device.programs, *objects.scroller, objects.ripple.drops, showTime);
 }
 
 void skipFrame(GLDevice& device, ShowState& show, float showTime, float frameDelta, bool keepReflections) {
     ShowObjects& objects = show.objects;
-    setFirstFramePerspective(objects);
-    skipGlassScene(device, objects.glass, show.sync, showTime, frameDelta, keepReflections);
-    advanceWater(device, objects);
-
-    applyLetterboxViewport(device);
-    loadFramePerspective();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    skipGlassScene(device.programs, objects.glass, show.sync, showTime, frameDelta, keepReflections);
+    advanceWater(device.programs, objects);
     if (show.showText) animateText(*objects.scroller, objects.ripple.drops, showTime);
-    glEnable(GL_DEPTH_TEST);
 }

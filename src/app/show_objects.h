@@ -11,5 +11,4 @@ struct ShowObjects {
     RippleSim ripple;                     // the water the picture is seen through
     GlassScene glass;                     // the lamps, drawn into glass.target
     ShaderProgram distortionProgram = 0;  // shows the scene through the water; 0: unrippled
-    bool framePerspectiveSet = false;     // the first frame sets the projection the scene draws under
 };

@@ -46,7 +46,7 @@ constexpr float kEmissionHalfTexel = 1.0f / 256.0f;
 
 // What every draw of one frame shares.
 struct GlassPass {
-    GLDevice& device;
+    ProgramCache& programs;
     GlassScene& scene;
     const SceneCues& cues;
     float showTime;
@@ -85,7 +85,7 @@ void drawGlassCube(const GlassPass& pass, const Matrix4& view, const Matrix4& mo
 
 void drawLamp(const GlassPass& pass, int lamp, const Matrix4& view, float refraction, float colourScale) {
     GlassScene& scene = pass.scene;
-    useProgram(pass.device, scene.glassProgram);
+    useProgram(pass.programs, scene.glassProgram);
     ext::glUniform1iARB(scene.glass.cubemap, 0);
     ext::glUniform1iARB(scene.glass.reflmap, 1);
     glBindTexture(GL_TEXTURE_CUBE_MAP, scene.lampCubeMap[lamp]);
@@ -139,7 +139,7 @@ void floorVertex(float x, float z) {
 
 void drawFloorGlows(const GlassPass& pass, int skipLamp) {
     const GlassScene& scene = pass.scene;
-    useProgram(pass.device, scene.glossProgram);
+    useProgram(pass.programs, scene.glossProgram);
     ext::glActiveTextureARB(GL_TEXTURE1_ARB);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, scene.noiseTexture);
@@ -169,7 +169,7 @@ void drawFloorGlows(const GlassPass& pass, int skipLamp) {
         glEnd();
         glPopMatrix();
     }
-    useProgram(pass.device, 0);
+    useProgram(pass.programs, 0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }
@@ -180,9 +180,19 @@ void clearFramebuffer(unsigned framebuffer, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
+// What the lamps and glows draw with besides their own programs, textures and culling: depth
+// tested and written, nothing blended.
+void setGlassState() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
+
 // Each lamp sees the others from its centre; lamps of lower index already show this frame's maps.
 void renderLampCubeMaps(const GlassPass& pass) {
     GlassScene& scene = pass.scene;
+    setGlassState();
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -206,29 +216,28 @@ void renderLampCubeMaps(const GlassPass& pass) {
 
 }  // namespace
 
-void drawGlassFrame(GLDevice& device, GlassScene& scene, SceneCues& cues, const Matrix4& view, float showTime,
+void drawGlassFrame(ProgramCache& programs, GlassScene& scene, SceneCues& cues, const Matrix4& view, float showTime,
                     float frameDelta) {
-    const GlassPass pass{device, scene, cues, showTime};
+    const GlassPass pass{programs, scene, cues, showTime};
     renderLampCubeMaps(pass);
     clearFramebuffer(scene.target.framebuffer, scene.target.width, scene.target.height);
+    setGlassState();
     glLoadMatrixf(view.m);
     drawLamps(pass, view, kMainRefraction, kMainColourScale, kNoLampSkipped);
     drawFloorGlows(pass, kNoLampSkipped);
-    useProgram(device, 0);
+    useProgram(programs, 0);
     glLoadIdentity();
     // After drawing: a pulse set just before this frame shows at full strength in it.
     decayPulses(cues, frameDelta);
 }
 
-void skipGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, float showTime, float frameDelta,
+void skipGlassScene(ProgramCache& programs, GlassScene& scene, SceneCues& cues, float showTime, float frameDelta,
                     bool keepReflections) {
-    if (keepReflections) renderLampCubeMaps({device, scene, cues, showTime});
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    if (keepReflections) renderLampCubeMaps({programs, scene, cues, showTime});
     decayPulses(cues, frameDelta);
 }
 
-void renderGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, float showTime, float frameDelta) {
+void renderGlassScene(ProgramCache& programs, GlassScene& scene, SceneCues& cues, float showTime, float frameDelta) {
     const Matrix4 view = cameraView(cameraFor(cues.sceneType, cues.sceneTime));
-    drawGlassFrame(device, scene, cues, view, showTime, frameDelta);
+    drawGlassFrame(programs, scene, cues, view, showTime, frameDelta);
 }

@@ -79,15 +79,14 @@ GlassScene& createGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cue
 // One frame of the scene into its target: the camera of the current scene, the lamps' cube maps,
 // the lamps with their mirror images and glows, then the pulses fade by frameDelta. Draws under
 // the projection in force, the frame perspective. Leaves the target bound and no program current.
-void renderGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, float showTime, float frameDelta);
+void renderGlassScene(ProgramCache& programs, GlassScene& scene, SceneCues& cues, float showTime, float frameDelta);
 
-// A frame of the scene not drawn: the pulses fade by frameDelta, and the GL state the drawing would
-// leave for the rest of the frame is set (no program, the model-view current and identity). Each lamp's cube map shows
+// A frame of the scene not drawn: the pulses fade by frameDelta. Each lamp's cube map shows
 // the others' maps as the frame before left them, so the frames just before one that is drawn keep drawing the maps
 // (`keepReflections`): what a lamp reflects then matches a show that drew every frame.
-void skipGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, float showTime, float frameDelta,
+void skipGlassScene(ProgramCache& programs, GlassScene& scene, SceneCues& cues, float showTime, float frameDelta,
                     bool keepReflections);
 
 // The same frame seen through `view`.
-void drawGlassFrame(GLDevice& device, GlassScene& scene, SceneCues& cues, const Matrix4& view, float showTime,
+void drawGlassFrame(ProgramCache& programs, GlassScene& scene, SceneCues& cues, const Matrix4& view, float showTime,
                     float frameDelta);

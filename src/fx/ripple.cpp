@@ -3,7 +3,6 @@
 #include "embedded/data.h"
 #include "fx/vector_font.h"
 #include "render/gl.h"
-#include "render/gl_device.h"
 #include "render/gl_entry_points.h"
 #include "render/texture_unit.h"
 
@@ -70,14 +69,18 @@ RippleSim& createRipple(GLDevice& device, RippleSim& sim) {
     return sim;
 }
 
-void splatDrops(RippleSim& sim, unsigned fontTexture) {
+void splatDrops(ProgramCache& programs, RippleSim& sim, unsigned fontTexture) {
     if (sim.drops.count < 1) {
         return;
     }
+    useProgram(programs, 0);
     glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
     ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sim.framebuffers[sim.current]);
     glViewport(0, 0, sim.width, sim.height);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
     bindTextureOnUnit(GL_TEXTURE1_ARB, 0);
     bindTextureOnUnit(GL_TEXTURE0_ARB, 0);
     // Each glyph adds its coverage to the heights it covers.
@@ -96,8 +99,8 @@ void splatDrops(RippleSim& sim, unsigned fontTexture) {
     glEnable(GL_CULL_FACE);
 }
 
-void stepRipple(GLDevice& device, RippleSim& sim) {
-    useProgram(device, sim.rippleProgram);
+void stepRipple(ProgramCache& programs, RippleSim& sim) {
+    useProgram(programs, sim.rippleProgram);
     // "src1" is the present field, "src2" the previous one.
     setSampler(sim.rippleProgram, "src1", 1);
     setSampler(sim.rippleProgram, "src2", 0);
@@ -107,11 +110,15 @@ void stepRipple(GLDevice& device, RippleSim& sim) {
 
     glViewport(0, 0, sim.width, sim.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_BLEND);
     drawFieldQuad();
 
-    if (device.currentProgram != 0) {
-        useProgram(device, 0);
+    if (programs.current != 0) {
+        useProgram(programs, 0);
     }
     bindTextureOnUnit(GL_TEXTURE1_ARB, 0);
     bindTextureOnUnit(GL_TEXTURE0_ARB, 0);

@@ -34,14 +34,13 @@ struct RippleSim {
 RippleSim& createRipple(GLDevice& device, RippleSim& sim);
 
 // Prints every queued drop's glyph, from the font atlas `fontTexture`, into the field the coming step reads as the
-// previous one, adding its coverage to the heights it covers, and empties the queue. Expects no program
-// current, the frame perspective as the current (projection) matrix and an identity model-view.
-// With nothing queued it touches no GL state.
-void splatDrops(RippleSim& sim, unsigned fontTexture);
+// previous one, adding its coverage to the heights it covers, and empties the queue. The drops are
+// placed in the projection in force. With nothing queued it touches no GL state.
+void splatDrops(ProgramCache& programs, RippleSim& sim, unsigned fontTexture);
 
 // Advances the water by one step into the next texture of the ring. Leaves that texture's
-// framebuffer bound and the identity in the current matrix.
-void stepRipple(GLDevice& device, RippleSim& sim);
+// framebuffer bound and identity matrices.
+void stepRipple(ProgramCache& programs, RippleSim& sim);
 
 // The field the last step wrote.
 unsigned latestHeightTexture(const RippleSim& sim);

@@ -202,8 +202,11 @@ void animateText(TextScroller& scroller, Array<RippleDrop>& drops, float showTim
     for (TextGlyph* letter : scroller.letters) animateLetter(*letter, showTime, drops, pose);
 }
 
-void drawText(GLDevice& device, TextScroller& scroller, Array<RippleDrop>& drops, float showTime) {
-    useProgram(device, scroller.textProgram);
+void drawText(ProgramCache& programs, TextScroller& scroller, Array<RippleDrop>& drops, float showTime) {
+    useProgram(programs, scroller.textProgram);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
     ext::glUniform1iARB(ext::glGetUniformLocationARB(scroller.textProgram, "fontMap"), 0);
     ext::glUniform1iARB(ext::glGetUniformLocationARB(scroller.textProgram, "backMap"), 1);
     ext::glActiveTextureARB(GL_TEXTURE1_ARB);
@@ -224,5 +227,5 @@ void drawText(GLDevice& device, TextScroller& scroller, Array<RippleDrop>& drops
         }
     }
     glDisable(GL_BLEND);
-    useProgram(device, 0);
+    useProgram(programs, 0);
 }

@@ -2,6 +2,7 @@
 #include "base/array.h"
 #include "fx/vec.h"
 #include "fx/vector_font.h"
+#include "render/shader_program.h"
 
 #include <cstdint>
 
@@ -78,6 +79,5 @@ bool animateLetter(TextGlyph& letter, float showTime, Array<RippleDrop>& drops, 
 void animateText(TextScroller& scroller, Array<RippleDrop>& drops, float showTime);
 
 // Draws every letter that is due with the text program, adding its colour to the frame, and
-// queues the splashes into `drops`. Expects the frame perspective, an identity model-view and
-// the depth test off.
-void drawText(GLDevice& device, TextScroller& scroller, Array<RippleDrop>& drops, float showTime);
+// queues the splashes into `drops`. Draws under the projection in force, the frame perspective.
+void drawText(ProgramCache& programs, TextScroller& scroller, Array<RippleDrop>& drops, float showTime);

@@ -2,7 +2,6 @@
 
 #include "fx/ripple.h"
 #include "render/gl.h"
-#include "render/gl_device.h"
 #include "render/gl_entry_points.h"
 #include "render/texture_unit.h"
 
@@ -22,15 +21,17 @@ constexpr QuadCorner kFullScreenQuad[4] = {
 
 }  // namespace
 
-void drawThroughWater(GLDevice& device, ShaderProgram distortion, unsigned sceneTexture, const RippleSim& water) {
-    useProgram(device, distortion);
-    ext::glUniform1iARB(ext::glGetUniformLocationARB(device.currentProgram, "background"), 0);
-    ext::glUniform1iARB(ext::glGetUniformLocationARB(device.currentProgram, "height"), 1);
+void drawThroughWater(ProgramCache& programs, ShaderProgram distortion, unsigned sceneTexture, const RippleSim& water) {
+    useProgram(programs, distortion);
+    ext::glUniform1iARB(ext::glGetUniformLocationARB(distortion, "background"), 0);
+    ext::glUniform1iARB(ext::glGetUniformLocationARB(distortion, "height"), 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     bindTextureOnUnit(GL_TEXTURE0_ARB, sceneTexture);
     bindTextureOnUnit(GL_TEXTURE1_ARB, latestHeightTexture(water));
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glCullFace(GL_BACK);
     glBegin(GL_QUADS);
     for (const QuadCorner& c : kFullScreenQuad) {
         glTexCoord2f(c.s, c.t);

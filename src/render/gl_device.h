@@ -1,4 +1,5 @@
 #pragma once
+#include "render/program_cache.h"
 #include "render/render_device.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@ public:
     bool quitRequested = false;  // Escape, window close or destroy; only ever goes to true
     int clientWidth = 0;         // client area in pixels, from the last resize
     int clientHeight = 0;
-    unsigned currentProgram = 0;        // the program last made current through useProgram; 0 = fixed function
+    ProgramCache programs;              // the program last made current through useProgram
     std::uint32_t fpsStartMs = 0;       // start of the frame-rate interval
     std::uint32_t fpsFrames = 0;        // frames presented in that interval
     float aspect = 0.0f;                // the display's width / height, for letterboxing

@@ -42,7 +42,7 @@ ShaderProgram createShaderProgram(GLDevice& device, const char* vertexSource, co
     const GLhandle program = ext::glCreateProgramObjectARB();
     // Recorded at once: after a failed compile the unfinished program stays recorded, so the
     // next switch to any other handle goes through.
-    device.currentProgram = program;
+    device.programs.current = program;
     const GLhandle vertexShader = compileShader(device, GL_VERTEX_SHADER_ARB, vertexSource);
     if (vertexShader == 0) return 0;
     ext::glAttachObjectARB(program, vertexShader);
@@ -54,8 +54,8 @@ ShaderProgram createShaderProgram(GLDevice& device, const char* vertexSource, co
     return program;
 }
 
-void useProgram(GLDevice& device, ShaderProgram program) {
-    if (program == device.currentProgram) return;
-    device.currentProgram = program;
+void useProgram(ProgramCache& programs, ShaderProgram program) {
+    if (program == programs.current) return;
+    programs.current = program;
     ext::glUseProgramObjectARB(program);
 }

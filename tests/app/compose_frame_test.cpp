@@ -5,6 +5,7 @@
 #include "fx/vector_font.h"
 #include "render/gl.h"
 #include "render/gl_entry_points.h"
+#include "render/shader_program.h"
 #include "support/gl_test_context.h"
 
 #include <gtest/gtest.h>
@@ -148,13 +149,36 @@ TEST_F(ComposeFrameTest, StillWaterShowsTheScenePictureUnchangedInTheLetterbox) 
     const Comparison c = compareWithScene();
     EXPECT_EQ(c.differing, 0);
     EXPECT_EQ(c.litBars, 0);
+}
 
-    // The frame leaves the state the next one starts from.
-    GLint matrixMode = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-    EXPECT_EQ(matrixMode, GL_MODELVIEW);
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_EQ(device().currentProgram, show_->objects.distortionProgram);
+// GL state that the passes of a frame once handed on to each other, set the other way round.
+void scrambleHandedOnState(GLDevice& device, ShaderProgram someProgram) {
+    useProgram(device.programs, someProgram);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ZERO);
+    glCullFace(GL_FRONT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(30.0f, 0.0f, 1.0f, 0.0f);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    ext::glActiveTextureARB(GL_TEXTURE1_ARB);
+}
+
+TEST_F(ComposeFrameTest, AFrameIsTheSameWhateverStateTheFrameBeforeLeft) {
+    show_->showText = false;
+    // Each lamp reflects the others' cube maps as the frame before left them; the same moment
+    // drawn over and over settles within three frames.
+    for (int i = 0; i < 3; ++i) composeFrame(device(), *show_, 1.0f, 0.0f);
+    const std::vector<unsigned char> first = window();
+    ASSERT_TRUE(sceneHasContent());
+
+    scrambleHandedOnState(device(), show_->objects.distortionProgram);
+    composeFrame(device(), *show_, 1.0f, 0.0f);
+    EXPECT_TRUE(window() == first) << "the frame drawn after the state was changed differs";
+    glCullFace(GL_BACK);
 }
 
 TEST_F(ComposeFrameTest, TextOffDrawsNoLettersAndMakesNoSplashes) {
@@ -168,7 +192,7 @@ TEST_F(ComposeFrameTest, TextOffDrawsNoLettersAndMakesNoSplashes) {
     composeFrame(device(), *show_, kFirstLetterLanding, 0.0f);
     EXPECT_GT(show_->objects.ripple.drops.count, 0);
     EXPECT_GT(compareWithScene().differing, 0);
-    EXPECT_EQ(device().currentProgram, 0u) << "the scroller releases its program";
+    EXPECT_EQ(device().programs.current, 0u) << "the scroller releases its program";
 }
 
 }  // namespace

@@ -60,13 +60,13 @@ protected:
     // One frame through the current scene's camera.
     static void renderFrame(float frameDelta = 0.02f) {
         loadFramePerspective();
-        renderGlassScene(device(), scene_, cues_, kShowTime, frameDelta);
+        renderGlassScene(device().programs, scene_, cues_, kShowTime, frameDelta);
     }
     // One frame from high above and in front, where all four lamps are in sight.
     static Matrix4 overview() { return lookAt({0, 5, -8}, {0, -0.5f, 0}, {0, 1, 0}); }
     static void renderOverview(float frameDelta = 0.02f) {
         loadFramePerspective();
-        drawGlassFrame(device(), scene_, cues_, overview(), kShowTime, frameDelta);
+        drawGlassFrame(device().programs, scene_, cues_, overview(), kShowTime, frameDelta);
     }
 
     // The mean colour of a 5 x 5 patch of the target around (x, y).
@@ -177,7 +177,7 @@ TEST_F(GlassSceneTest, MissingUniformIsNamedAndIgnored) {
     const float value[3] = {1.0f, 2.0f, 3.0f};
     ext::glUniform3fvARB(location, 1, value);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "setting a missing uniform does nothing";
-    useProgram(device(), 0);
+    useProgram(device().programs, 0);
 }
 
 // Without flashes each lamp still glows in its own colour; only the floor stays dark.
@@ -189,7 +189,7 @@ TEST_F(GlassSceneTest, EachLampShowsInItsOwnColour) {
     GLint framebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &framebuffer);
     EXPECT_EQ(static_cast<unsigned>(framebuffer), scene_.target.framebuffer);
-    EXPECT_EQ(device().currentProgram, 0u);
+    EXPECT_EQ(device().programs.current, 0u);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
 
     for (int lamp = 0; lamp < kLampCount; ++lamp) {

@@ -58,7 +58,7 @@ protected:
         createRipple(device(), sim_);
         // The frame composition's calling context: no program, the frame perspective in the
         // current (projection) matrix, an identity model-view.
-        useProgram(device(), 0);
+        useProgram(device().programs, 0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glMatrixMode(GL_PROJECTION);
@@ -86,8 +86,8 @@ protected:
     }
     // One frame of the water: the queued drops, then a step.
     void frame(const TextScroller* scroller = nullptr) {
-        if (scroller != nullptr) splatDrops(sim_, scroller->fontTexture);
-        stepRipple(device(), sim_);
+        if (scroller != nullptr) splatDrops(device().programs, sim_, scroller->fontTexture);
+        stepRipple(device().programs, sim_);
     }
     // The largest difference from `expected` over the cells at least `margin` from the border.
     static float interiorError(const Field& field, float expected, int margin) {
@@ -192,7 +192,7 @@ TEST_F(RippleSplatTest, EmptyQueueTouchesNoState) {
     glBindTexture(GL_TEXTURE_2D, sim_.heightTextures[2]);
     const SplatState before = SplatState::capture();
 
-    splatDrops(sim_, scroller_->fontTexture);
+    splatDrops(device().programs, sim_, scroller_->fontTexture);
 
     EXPECT_TRUE(SplatState::capture() == before);
     EXPECT_EQ(sim_.drops.count, 0);
@@ -206,7 +206,7 @@ TEST_F(RippleSplatTest, GlyphRaisesTheWaterWhereItLandsAndSpreadsAsRings) {
     // An 'o' at depth 200: 82 x 117.3 units, so about 105 x 150 cells around the centre; its
     // strokes are 13 units (17 cells) wide, its middle is open.
     sim_.drops.append({0.0f, 0.0f, -200.0f, &glyph('o')});
-    splatDrops(sim_, scroller_->fontTexture);
+    splatDrops(device().programs, sim_, scroller_->fontTexture);
     EXPECT_EQ(sim_.drops.count, 0);
     EXPECT_EQ(sim_.drops.items, nullptr);
 

@@ -70,10 +70,10 @@ TEST_F(TextDrawTest, RestingLettersShowWhereTheLineLaysThemOut) {
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
     Array<RippleDrop> drops;
-    drawText(device(), *scroller_, drops, 5.0f);  // every letter rests, its tilt gone
+    drawText(device().programs, *scroller_, drops, 5.0f);  // every letter rests, its tilt gone
     glEnable(GL_DEPTH_TEST);
     glCullFace(GL_BACK);
-    EXPECT_EQ(device().currentProgram, 0u);
+    EXPECT_EQ(device().programs.current, 0u);
     EXPECT_EQ(drops.count, 0) << "no frame fell into a landing window";
 
     const std::vector<unsigned char> pixels = readPixels(0, 0, kSize, kSize);

@@ -67,7 +67,7 @@ TEST_F(EmbeddedShadersOnDriver, AllCompileAsTheyStand) {
         for (const auto& m : messages()) ADD_FAILURE() << s.name << ": " << m.text;
         messages().clear();
     }
-    useProgram(device(), 0);
+    useProgram(device().programs, 0);
 }
 
 }  // namespace

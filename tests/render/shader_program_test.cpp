@@ -40,25 +40,25 @@ protected:
     void TearDown() override {
         ext::glUseProgramObjectARB = realUseProgram;
         ext::glCreateShaderObjectARB = realCreateShader;
-        useProgram(device(), 0);
+        useProgram(device().programs, 0);
     }
 };
 
 TEST_F(ShaderProgramTest, NewProgramIsCurrentSoSwitchingToItCallsNothing) {
     const ShaderProgram program = createShaderProgram(device(), kVertex, kFragment);
     ASSERT_NE(program, 0u);
-    EXPECT_EQ(device().currentProgram, program);
+    EXPECT_EQ(device().programs.current, program);
     GLint current = 0;
     glGetIntegerv(0x8B8D /* GL_CURRENT_PROGRAM */, &current);
     EXPECT_EQ(static_cast<unsigned>(current), program);
     EXPECT_TRUE(messages().empty());
 
     useProgramCalls = 0;
-    useProgram(device(), program);
+    useProgram(device().programs, program);
     EXPECT_EQ(useProgramCalls, 0);
-    useProgram(device(), 0);
+    useProgram(device().programs, 0);
     EXPECT_EQ(useProgramCalls, 1);
-    useProgram(device(), 0);
+    useProgram(device().programs, 0);
     EXPECT_EQ(useProgramCalls, 1) << "0 when 0 is current makes no call";
 }
 
@@ -78,13 +78,13 @@ TEST_F(ShaderProgramTest, BrokenVertexShaderSkipsTheFragmentShader) {
 }
 
 TEST_F(ShaderProgramTest, FailedProgramStaysRecordedAndAnyOtherHandleSwitches) {
-    useProgram(device(), 0);
+    useProgram(device().programs, 0);
     EXPECT_EQ(createShaderProgram(device(), kBroken, kFragment), 0u);
-    EXPECT_NE(device().currentProgram, 0u) << "the unfinished program stays recorded";
+    EXPECT_NE(device().programs.current, 0u) << "the unfinished program stays recorded";
     useProgramCalls = 0;
-    useProgram(device(), 0);
+    useProgram(device().programs, 0);
     EXPECT_EQ(useProgramCalls, 1);
-    EXPECT_EQ(device().currentProgram, 0u);
+    EXPECT_EQ(device().programs.current, 0u);
 }
 
 }  // namespace
