@@ -13,7 +13,9 @@ SCRIPT_TIMEOUT_S = 180
 
 
 def _environment(display):
-    environment = dict(os.environ)
+    # Headless Chromium needs no display, and one that has gone away hangs its start: the browser
+    # sees only the display it is given.
+    environment = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
     if display:
         environment["DISPLAY"] = display
     return environment
