@@ -58,10 +58,7 @@ private_pulse_launch() {
             pipewire >>"$dir/server.log" 2>&1 &
             private_pulse_pids=($!)
             # Its session manager and its PulseAudio layer are its clients: they need its socket.
-            for _ in $(seq 100); do
-                [ -S "$dir/runtime/pipewire-0" ] && break
-                sleep 0.1
-            done
+            e2e_wait_socket "$dir/runtime/pipewire-0" || e2e_fail "PipeWire did not start"
             wireplumber >>"$dir/server.log" 2>&1 &
             private_pulse_pids+=($!)
             pipewire-pulse >>"$dir/server.log" 2>&1 &
