@@ -111,6 +111,17 @@ void deleteRenderTarget(GLuint framebuffer, GLuint colourTexture) {
     emscripten_glDeleteTextures(1, &colourTexture);
 }
 
+// The drawing buffer resized to the page's new size, kept within the GPU's limits: the settings
+// it was drawn with.
+DisplaySettings resizeWithinLimits(LiveShow& live, int width, int height) {
+    DisplaySettings resized = live.settings;
+    resized.width = width;
+    resized.height = height;
+    keepWithinDrawingLimits(resized, live.maxSide);
+    live.device->resize(resized.width, resized.height);
+    return resized;
+}
+
 }  // namespace
 
 extern "C" {
@@ -138,22 +149,13 @@ EMSCRIPTEN_KEEPALIVE void webEndShow() {
 }
 
 EMSCRIPTEN_KEEPALIVE void webResizeShow(int width, int height) {
-    if (!gShow) return;
-    DisplaySettings resized = gShow->settings;
-    resized.width = width;
-    resized.height = height;
-    keepWithinDrawingLimits(resized, gShow->maxSide);
-    gShow->device->resize(resized.width, resized.height);
+    if (gShow) resizeWithinLimits(*gShow, width, height);
 }
 
 EMSCRIPTEN_KEEPALIVE void webRedrawShowAt(int width, int height) {
     if (!gShow) return;
     LiveShow& live = *gShow;
-    DisplaySettings smaller = live.settings;
-    smaller.width = width;
-    smaller.height = height;
-    keepWithinDrawingLimits(smaller, live.maxSide);
-    live.device->resize(smaller.width, smaller.height);
+    const DisplaySettings smaller = resizeWithinLimits(live, width, height);
     const auto& old = live.show.objects.glass.target;
     deleteRenderTarget(old.framebuffer, old.colourTexture);
     const RenderSize target = renderSizeFor(smaller);
