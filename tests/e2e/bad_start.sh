@@ -91,8 +91,11 @@ case "$condition" in
         weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --idle-time=0 >"$e2e_tmp/weston.log" 2>&1 &
         weston_pid=$!
         trap 'kill "$weston_pid" 2>/dev/null; e2e_cleanup' EXIT
-        e2e_wait_socket "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ||
-            e2e_fail "weston did not start: $(tail -n 3 "$e2e_tmp/weston.log")"
+        for _ in $(seq 100); do
+            [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break
+            sleep 0.1
+        done
+        [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || e2e_fail "weston did not start: $(tail -n 3 "$e2e_tmp/weston.log")"
         e2e_launch "$program" "${runner[@]}"
         expect_no_display_exit
         ;;

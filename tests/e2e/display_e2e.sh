@@ -50,8 +50,11 @@ if [ "$session" != x11 ]; then
     weston --backend=x11-backend.so --use-pixman --width=1024 --height=700 --socket="$WAYLAND_DISPLAY" \
         --idle-time=0 >"$e2e_tmp/weston.log" 2>&1 &
     weston_pid=$!
-    e2e_wait_socket "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ||
-        e2e_fail "weston did not start: $(tail -n 3 "$e2e_tmp/weston.log")"
+    for _ in $(seq 100); do
+        [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break
+        sleep 0.1
+    done
+    [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || e2e_fail "weston did not start: $(tail -n 3 "$e2e_tmp/weston.log")"
 fi
 x_display="$DISPLAY"
 [ "$session" = wayland ] && unset DISPLAY

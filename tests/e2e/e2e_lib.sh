@@ -16,7 +16,6 @@
 #                                        (124: still running)
 #   e2e_fail <message>                   reports, shows the program's output and ends with 1
 #   e2e_skip <message>                   reports and ends with 77, which ctest counts as skipped
-#   e2e_wait_socket <path>               waits up to 10 s for a server's socket to appear there
 #   e2e_start_show [s] [s]               clicks Start and waits for the show's window (left in
 #                                        $e2e_show) and for its title to report frames
 #   e2e_window_size <window>             prints its client size, WxH
@@ -82,14 +81,6 @@ e2e_fail() {
 e2e_skip() {
     echo "SKIP: $*" >&2
     exit 77
-}
-
-e2e_wait_socket() {
-    for _ in $(seq 100); do
-        [ -S "$1" ] && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 e2e_start_display() {

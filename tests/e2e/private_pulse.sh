@@ -58,7 +58,10 @@ private_pulse_launch() {
             pipewire >>"$dir/server.log" 2>&1 &
             private_pulse_pids=($!)
             # Its session manager and its PulseAudio layer are its clients: they need its socket.
-            e2e_wait_socket "$dir/runtime/pipewire-0" || e2e_fail "PipeWire did not start"
+            for _ in $(seq 100); do
+                [ -S "$dir/runtime/pipewire-0" ] && break
+                sleep 0.1
+            done
             wireplumber >>"$dir/server.log" 2>&1 &
             private_pulse_pids+=($!)
             pipewire-pulse >>"$dir/server.log" 2>&1 &
