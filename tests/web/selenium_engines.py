@@ -72,6 +72,13 @@ class ChromiumDriver(_SeleniumDriver):
     def run_before_pages(self, source):
         self.selenium.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
 
+    def set_phone(self, phone):
+        upright = phone["height"] > phone["width"]
+        self.selenium.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": phone["width"], "height": phone["height"], "deviceScaleFactor": phone["pixel_ratio"],
+            "mobile": True, "screenOrientation": {"type": "portraitPrimary" if upright else "landscapePrimary",
+                                                  "angle": 0 if upright else 90}})
+
     def console_errors(self):
         # WebGL reports a call on an object of another context as a warning, and draws nothing.
         return [entry["message"] for entry in self.selenium.get_log("browser")

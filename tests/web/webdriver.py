@@ -165,6 +165,11 @@ class Browser:
         """Runs `source` in every page loaded from now on, before the page's own scripts."""
         self.driver.run_before_pages(source)
 
+    def turn_phone(self, phone):
+        """Chromium's phone emulation only: the screen becomes `phone`'s (a dict as for the
+        constructor), as when the phone is turned."""
+        self.driver.set_phone(phone)
+
     def screenshot_png(self):
         return self.driver.screenshot_png()
 
