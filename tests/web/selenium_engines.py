@@ -91,12 +91,14 @@ class WebKitDriver(_SeleniumDriver):
     the console: pages are loaded through a proxy that puts those scripts, and a hook that keeps
     the console's errors, at the top of every HTML page."""
 
-    def __init__(self, minibrowser, window_size, display):
+    def __init__(self, minibrowser, window_size, display, scripts=True):
         from selenium.webdriver.webkitgtk.options import Options
         from selenium.webdriver.webkitgtk.service import Service
         options = Options()
         options.binary_location = minibrowser
         options.add_argument("--automation")
+        if not scripts:
+            options.add_argument("--enable-javascript=false")
         service = Service("WebKitWebDriver", env=_environment(display))
         service.start()
         try:
