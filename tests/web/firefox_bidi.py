@@ -10,13 +10,13 @@ import tempfile
 
 
 class FirefoxDriver:
-    def __init__(self, bidi_folder, window_size, display):
+    def __init__(self, bidi_folder, window_size, display, scripts=True):
         environment = dict(os.environ)
         environment["DISPLAY"] = display
         self.log = tempfile.TemporaryFile()
         self.node = subprocess.Popen(
             ["node", os.path.join(bidi_folder, "firefox_bridge.mjs"), os.environ.get("FIREFOX", "/usr/bin/firefox-esr"),
-             str(window_size[0]), str(window_size[1])],
+             str(window_size[0]), str(window_size[1]), "scripts" if scripts else "no-scripts"],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log, env=environment, text=True,
             start_new_session=True)  # its own group, so Firefox ends with it
         try:

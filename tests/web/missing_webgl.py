@@ -3,7 +3,7 @@
 without WebGL 2, without a float render target or without Web Audio gets a clear message and no
 Start; a program file that cannot be loaded (blocked, missing, the wrong file, cut off) gets a
 message and Retry, in the show's page and in still mode alike; a WebGL context lost during the show
-ends it with a message, and Start plays it again."""
+ends it with a message, and Start plays it again; with JavaScript off the page says so."""
 
 import argparse
 import os
@@ -20,6 +20,7 @@ CAPABILITY = "capability"  # before the page loads: no Start, and the still page
 LOADING = "loading"  # a program file: Retry, and the still page fails too
 SOUND = "sound"  # no Start (stills have no sound)
 SHOW = "show"  # during the show: it ends, and Start plays it again
+NO_SCRIPTS = "no scripts"  # the page's own JavaScript: its words, and no Start
 
 
 def wasm_answer(answer):
@@ -32,7 +33,7 @@ def wasm_answer(answer):
 
 
 # Each case takes something away from the browser before the page loads: (name, the script that
-# takes it away, the words the page must show[, kind]).
+# takes it away (None: the browser's JavaScript is switched off), the words the page must show[, kind]).
 CASES = [
     ("no WebGL 2", """
         const getContext = HTMLCanvasElement.prototype.getContext;
@@ -71,10 +72,14 @@ CASES = [
             window.velqornLost = true;
             document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context").loseContext();
         }, 50);""", "The picture was lost", SHOW),
+    ("JavaScript switched off", None, "JavaScript is switched off here", NO_SCRIPTS),
 ]
 
 MESSAGE = "document.getElementById('message').textContent"
+# The words shown: a <noscript>'s are shown only when scripts are off.
+SHOWN_TEXT = "return document.body.innerText;"
 START_DISABLED = "return document.getElementById('start').disabled;"
+START_SHOWN = "return document.getElementById('start').getClientRects().length > 0;"
 
 
 def check_page(browser, url, name, words, kind):
@@ -87,8 +92,8 @@ def check_page(browser, url, name, words, kind):
             document.getElementById('fullscreen').checked = false;
             document.getElementById('start').click();""")
         browser.wait_for("document.body.dataset.show === 'ended'", timeout=60)
-    message = browser.wait_for(MESSAGE, timeout=60)
-    if words not in message:
+    message = browser.execute(SHOWN_TEXT) if kind == NO_SCRIPTS else browser.wait_for(MESSAGE, timeout=60)
+    if words not in " ".join(message.split()):
         failures.append(f"{name}: the page says {message!r}")
     start_disabled = browser.execute(START_DISABLED)
     if kind == SHOW:
@@ -100,6 +105,8 @@ def check_page(browser, url, name, words, kind):
             browser.wait_for(f"Module._webFramesPresented() > {drawn} + 3", timeout=60)
     elif not start_disabled:
         failures.append(f"{name}: Start can be pressed")
+    elif kind == NO_SCRIPTS and browser.execute(START_SHOWN):
+        failures.append(f"{name}: a Start that cannot work is shown")
     if kind == LOADING and browser.execute("return document.getElementById('retry').hidden;"):
         failures.append(f"{name}: no Retry")
     return failures
@@ -128,8 +135,9 @@ def main():
     with PageServer(args.page) as server:
         for name, removal, words, *rest in (case for case in CASES if args.only in case[0]):
             kind = rest[0] if rest else CAPABILITY
-            with Browser(engine=args.engine) as browser:
-                browser.run_before_pages(removal)
+            with Browser(engine=args.engine, scripts=kind != NO_SCRIPTS) as browser:
+                if removal:
+                    browser.run_before_pages(removal)
                 failures += check_page(browser, server.url, name, words, kind)
                 if kind in (CAPABILITY, LOADING):
                     failures += check_still(browser, server.url, name, words)

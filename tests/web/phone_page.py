@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The page on a phone (Chromium's phone emulation: 390x844 at density 3, touch): held upright it
 asks to be turned and its controls are big enough for a finger; held sideways the picture fills
-the screen's height at a capped density, and with neither keyboard nor element fullscreen a tap
-shows a close button that ends the show and gives the page back."""
+the screen's width at a capped density, cropped at the top, while a chosen aspect or an upright
+screen shows it whole; and with neither keyboard nor element fullscreen a tap shows a close button
+that ends the show and gives the page back."""
 
 import argparse
 import os
@@ -26,6 +27,20 @@ NO_FULLSCREEN = """
 
 START_READY = "!document.getElementById('start').disabled"
 
+# How the picture sits on the screen.
+FILLS_WIDTH = "fills the width, its top cropped"  # its bottom, where the message runs, stays
+WHOLE = "whole and centred"
+SHOW_SHAPE = 16 / 9
+
+# Tried in this order, the first three in one showing: (what, the screen, the aspect the visitor
+# chose (None: it follows the window), how the picture sits).
+PICTURES = (
+    ("sideways", SIDEWAYS, None, FILLS_WIDTH),
+    ("turned upright during the show", UPRIGHT, None, WHOLE),
+    ("turned sideways again", SIDEWAYS, None, FILLS_WIDTH),
+    ("sideways with 16:9 chosen", SIDEWAYS, "16:9", WHOLE),
+)
+
 
 def check(failures, condition, what):
     if not condition:
@@ -48,6 +63,62 @@ def upright(server):
     return failures
 
 
+def start_show(browser, failures, what, aspect=None):
+    if aspect:
+        browser.execute("""const select = document.getElementById('aspect');
+            select.selectedIndex = [...select.options].findIndex((o) => o.text === arguments[0]);
+            select.dispatchEvent(new Event('change'));""", aspect)
+    browser.click("#start")
+    browser.wait_for("document.body.dataset.show", timeout=60)
+    check(failures, browser.execute("return document.body.dataset.show;") == "running",
+          f"{what}: the show did not start: " +
+          browser.execute("return document.getElementById('message').textContent;"))
+
+
+def end_show(browser):
+    browser.execute("Module._webEndShow();")
+    browser.wait_for(f"document.body.dataset.show === 'ended' && {START_READY}", timeout=60)
+
+
+def place(browser, failures, what, phone, aspect, how):
+    """Shows the picture on `phone`'s screen with `aspect` chosen, turning the phone or starting
+    the show again as needed, and checks that it sits as `how` says."""
+    if browser.execute("return [innerWidth, innerHeight];") != [phone["width"], phone["height"]]:
+        browser.turn_phone(phone)
+        # Resizing is done before the next frame is drawn.
+        drawn = browser.wait_for(f"innerWidth === {phone['width']} && Module._webFramesPresented()")
+        browser.wait_for(f"Module._webFramesPresented() > {drawn}", timeout=60)
+    if browser.execute("return document.body.dataset.show;") != "running":
+        start_show(browser, failures, what, aspect)
+    r = browser.execute("""const r = document.getElementById('canvas').getBoundingClientRect();
+        return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: innerWidth, height: innerHeight};""")
+    width, height = r["right"] - r["left"], r["bottom"] - r["top"]
+    if how == FILLS_WIDTH:
+        sits = (abs(r["left"]) <= 1 and abs(r["right"] - r["width"]) <= 1 and abs(r["bottom"] - r["height"]) <= 1
+                and abs(width / height / SHOW_SHAPE - 1) < 0.01)
+    else:
+        sits = (r["left"] >= -1 and r["top"] >= -1 and r["right"] <= r["width"] + 1 and r["bottom"] <= r["height"] + 1
+                and abs(r["left"] + r["right"] - r["width"]) <= 2 and abs(r["top"] + r["bottom"] - r["height"]) <= 2
+                and (abs(width - r["width"]) <= 1 or abs(height - r["height"]) <= 1))
+    check(failures, sits, f"{what}: the picture is not {how}: {r}")
+
+
+def close_by_touch(browser, failures):
+    browser.click("#stage")
+    browser.wait_for("!document.getElementById('controls').hidden", timeout=30)
+    check(failures, browser.execute("return document.getElementById('fullscreenToggle').hidden;"),
+          "sideways: a fullscreen toggle is offered where the browser has no element fullscreen")
+    size = browser.execute("const r = document.getElementById('close').getBoundingClientRect();"
+                           " return [r.width, r.height];")
+    check(failures, min(size) >= FINGER_PX, f"sideways: the close button is {size}")
+    browser.click("#close")
+    browser.wait_for("document.body.dataset.show === 'ended'", timeout=60)
+    check(failures, browser.execute("return Module.velqornAudio.context.state;") == "closed",
+          "sideways: the close button left the sound running")
+    check(failures, browser.execute(f"return {START_READY} && !document.getElementById('panel').hidden;"),
+          "sideways: the page is not back after the close button")
+
+
 def sideways(server):
     failures = []
     with Browser(phone=SIDEWAYS) as browser:
@@ -57,30 +128,18 @@ def sideways(server):
         check(failures, not browser.execute(
             "return getComputedStyle(document.querySelector('#panel .turn')).display !== 'none';"),
             "sideways: still asks to turn the phone")
-        browser.click("#start")
-        browser.wait_for("document.body.dataset.show", timeout=60)
-        check(failures, browser.execute("return document.body.dataset.show;") == "running",
-              "sideways: the show did not start: " +
-              browser.execute("return document.getElementById('message').textContent;"))
-        box = browser.execute("""const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
-            return {width: r.width, height: r.height, pixels: [c.width, c.height]};""")
-        check(failures, box["height"] >= SIDEWAYS["height"] - 1,
-              f"sideways: the picture is {box['width']}x{box['height']}, not the screen's height")
-        check(failures, box["pixels"][1] <= round(box["height"] * MAX_DENSITY),
-              f"sideways: {box['pixels']} drawn for a {box['width']}x{box['height']} box: density not capped")
-        browser.click("#stage")
-        browser.wait_for("!document.getElementById('controls').hidden", timeout=30)
-        check(failures, browser.execute("return document.getElementById('fullscreenToggle').hidden;"),
-              "sideways: a fullscreen toggle is offered where the browser has no element fullscreen")
-        size = browser.execute("const r = document.getElementById('close').getBoundingClientRect();"
-                               " return [r.width, r.height];")
-        check(failures, min(size) >= FINGER_PX, f"sideways: the close button is {size}")
-        browser.click("#close")
-        browser.wait_for("document.body.dataset.show === 'ended'", timeout=60)
-        check(failures, browser.execute("return Module.velqornAudio.context.state;") == "closed",
-              "sideways: the close button left the sound running")
-        check(failures, browser.execute(f"return {START_READY} && !document.getElementById('panel').hidden;"),
-              "sideways: the page is not back after the close button")
+        start_show(browser, failures, "sideways")
+        pixels = browser.execute("const c = document.getElementById('canvas'), r = c.getBoundingClientRect();"
+                                 " return [c.width, c.height, r.width, r.height];")
+        check(failures, pixels[0] <= round(pixels[2] * MAX_DENSITY) and pixels[1] <= round(pixels[3] * MAX_DENSITY),
+              f"sideways: {pixels[:2]} drawn for a {pixels[2]}x{pixels[3]} box: density not capped")
+        aspect = None
+        for what, phone, chosen, how in PICTURES:
+            if chosen != aspect:  # a choice is made before Start
+                end_show(browser)
+                aspect = chosen
+            place(browser, failures, what, phone, chosen, how)
+        close_by_touch(browser, failures)
     return failures
 
 

@@ -72,6 +72,13 @@ class ChromiumDriver(_SeleniumDriver):
     def run_before_pages(self, source):
         self.selenium.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
 
+    def set_phone(self, phone):
+        upright = phone["height"] > phone["width"]
+        self.selenium.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": phone["width"], "height": phone["height"], "deviceScaleFactor": phone["pixel_ratio"],
+            "mobile": True, "screenOrientation": {"type": "portraitPrimary" if upright else "landscapePrimary",
+                                                  "angle": 0 if upright else 90}})
+
     def console_errors(self):
         # WebGL reports a call on an object of another context as a warning, and draws nothing.
         return [entry["message"] for entry in self.selenium.get_log("browser")
@@ -84,12 +91,14 @@ class WebKitDriver(_SeleniumDriver):
     the console: pages are loaded through a proxy that puts those scripts, and a hook that keeps
     the console's errors, at the top of every HTML page."""
 
-    def __init__(self, minibrowser, window_size, display):
+    def __init__(self, minibrowser, window_size, display, scripts=True):
         from selenium.webdriver.webkitgtk.options import Options
         from selenium.webdriver.webkitgtk.service import Service
         options = Options()
         options.binary_location = minibrowser
         options.add_argument("--automation")
+        if not scripts:
+            options.add_argument("--enable-javascript=false")
         service = Service("WebKitWebDriver", env=_environment(display))
         service.start()
         try:

@@ -84,20 +84,21 @@ def add_engine_argument(parser):
     parser.add_argument("--engine", choices=ENGINES, default="chromium", help="the browser engine")
 
 
-def _chromium(window_size, extra_args, gl, display, phone):
+def _chromium(window_size, extra_args, gl, display, phone, scripts):
     from selenium_engines import ChromiumDriver
     return ChromiumDriver(CHROMIUM_ARGS + list(gl) + [f"--window-size={window_size[0]},{window_size[1]}"]
+                          + ([] if scripts else ["--blink-settings=scriptEnabled=false"])
                           + list(extra_args), display, phone)
 
 
-def _webkit(window_size, extra_args, gl, display, phone):
+def _webkit(window_size, extra_args, gl, display, phone, scripts):
     from selenium_engines import WebKitDriver
-    return WebKitDriver(_minibrowser(), window_size, display)
+    return WebKitDriver(_minibrowser(), window_size, display, scripts)
 
 
-def _firefox(window_size, extra_args, gl, display, phone):
+def _firefox(window_size, extra_args, gl, display, phone, scripts):
     from firefox_bidi import FirefoxDriver
-    return FirefoxDriver(BIDI_FOLDER, window_size, display)
+    return FirefoxDriver(BIDI_FOLDER, window_size, display, scripts)
 
 
 # engine: (how it starts, whether it needs an X display, whether it emulates a phone)
@@ -112,10 +113,11 @@ class Browser:
     """One browser with a fresh profile, ended by close(). `gl` (Chromium only) is SWIFTSHADER or
     DESKTOP_GL; `display` the X display to draw through (":N"), a private Xvfb screen when an
     engine needs one and none is given; `phone` a dict(width, height, pixel_ratio, touch) for
-    Chromium's mobile emulation (other engines raise EngineUnsupported)."""
+    Chromium's mobile emulation (other engines raise EngineUnsupported); `scripts` False switches
+    the pages' JavaScript off (the driver's own scripts still run)."""
 
     def __init__(self, engine="chromium", window_size=(1280, 800), extra_args=(), gl=SWIFTSHADER,
-                 display=None, phone=None):
+                 display=None, phone=None, scripts=True):
         start, needs_display, emulates_phone = _ENGINE_TABLE[engine]
         if phone and not emulates_phone:
             raise EngineUnsupported(f"{engine} has no phone emulation here (Chromium's mobileEmulation only)")
@@ -131,7 +133,7 @@ class Browser:
                 raise WebDriverError(str(reason)) from None
             display = self.own_display.name
         try:
-            self.driver = start(window_size, extra_args, gl, display, phone)
+            self.driver = start(window_size, extra_args, gl, display, phone, scripts)
         except Exception:
             self._close_display()
             raise
@@ -164,6 +166,11 @@ class Browser:
     def run_before_pages(self, source):
         """Runs `source` in every page loaded from now on, before the page's own scripts."""
         self.driver.run_before_pages(source)
+
+    def turn_phone(self, phone):
+        """Chromium's phone emulation only: the screen becomes `phone`'s (a dict as for the
+        constructor), as when the phone is turned."""
+        self.driver.set_phone(phone)
 
     def screenshot_png(self):
         return self.driver.screenshot_png()

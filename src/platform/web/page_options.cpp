@@ -2,6 +2,7 @@
 
 #include "base/array.h"
 #include "platform/web/gl/float_targets.h"
+#include "render/letterbox.h"
 #include "ui/dialog_layout.h"
 #include "ui/option_lists.h"
 
@@ -42,7 +43,8 @@ std::string pageOfferJson() {
     const std::string extensions =
         jsonList(webgl::kFloatTargetExtensions, [](const char* name) { return quoted(name); });
     return "{\"sizes\":" + sizes + ",\"aspects\":" + aspects + ",\"samples\":" + samples +
-           ",\"floatTargets\":" + extensions + ",\"address\":" + quoted(kGroupWebAddress) + "}";
+           ",\"showAspect\":" + std::to_string(kShowAspect) + ",\"floatTargets\":" + extensions +
+           ",\"address\":" + quoted(kGroupWebAddress) + "}";
 }
 
 int nearestAspectIndex(int width, int height) {

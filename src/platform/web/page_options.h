@@ -14,9 +14,9 @@ inline constexpr PageSize kPageSizes[] = {
 };
 
 // The offer as JSON: {"sizes":[{"text","width","height"}], "aspects":[{"text","value"}],
-// "samples":[text], "floatTargets":[WebGL extensions, any one of which the show needs],
-// "address":text}; aspect
-// values are the dialog's 16.16 numbers.
+// "samples":[text], "showAspect":the picture's own width over height, "floatTargets":[WebGL
+// extensions, any one of which the show needs], "address":text}; aspect values are the dialog's
+// 16.16 numbers.
 std::string pageOfferJson();
 
 // The Aspect entry nearest to a box of width x height, as the dialog picks the one nearest to the

@@ -4,7 +4,7 @@
 import readline from "node:readline";
 import puppeteer from "puppeteer-core";
 
-const [executablePath, width, height] = process.argv.slice(2);
+const [executablePath, width, height, scripts] = process.argv.slice(2);
 const KEYS = { "\ue00c": "Escape", "\ue007": "Enter", "\ue00d": " " };
 
 const browser = await puppeteer.launch({
@@ -13,6 +13,8 @@ const browser = await puppeteer.launch({
     headless: false, // WebGL 2 needs a real window (the caller's Xvfb screen)
     defaultViewport: { width: Number(width), height: Number(height) },
     args: [`--width=${width}`, `--height=${height}`],
+    // Switches the pages' JavaScript off; puppeteer's own scripts still run.
+    extraPrefsFirefox: scripts === "no-scripts" ? { "javascript.enabled": false } : {},
     protocolTimeout: 180000,
 });
 const page = await browser.newPage();

@@ -159,15 +159,32 @@
     if (!aspectChosen) $("aspect").selectedIndex = Module._webNearestAspect(innerWidth, innerHeight);
   }
 
+  // While the aspect follows a window wider than the show's own shape, the picture fills the
+  // window's width and its top is cut off, by at most this much of its height: the message runs
+  // down to the picture's bottom edge, and its highest letters begin a quarter of the way down.
+  const MAX_TOP_CROP = 0.25;
+
+  // The canvas box in the area, and whether it is cropped at the top (the stage then aligns the
+  // canvas's bottom with its own and hides what overflows above).
+  function pictureBox(choice, area) {
+    const fills = !aspectChosen && Math.abs(choice.shape - offered.showAspect) < 0.001 &&
+                  area.width / area.height > choice.shape;
+    if (!fills) return { ...fitBox(choice.shape, area.width, area.height), cropped: false };
+    const height = Math.min(area.width / choice.shape, area.height / (1 - MAX_TOP_CROP));
+    return { width: height * choice.shape, height: height, cropped: height > area.height };
+  }
+
   // The canvas box for the choices, and the drawing buffer: the chosen size, or the box's own
   // pixels at a density of at most MAX_DENSITY (the program keeps it within the GPU's limits).
   function layout(choice) {
     const area = document.fullscreenElement ? { width: screen.width, height: screen.height }
                                             : { width: innerWidth, height: innerHeight };
-    const box = fitBox(choice.shape, area.width, area.height);
+    const exact = pictureBox(choice, area);
+    const box = { width: Math.floor(exact.width), height: Math.floor(exact.height) };
+    $("stage").classList.toggle("cropped", exact.cropped);
     const canvas = $("canvas");
-    canvas.style.width = Math.floor(box.width) + "px";
-    canvas.style.height = Math.floor(box.height) + "px";
+    canvas.style.width = box.width + "px";
+    canvas.style.height = box.height + "px";
     if (choice.size !== "fit") {
       const [width, height] = choice.size.split("x").map(Number);
       return { width: width, height: height };
