@@ -49,11 +49,9 @@ void drawFieldQuad() {
 
 }  // namespace
 
-RippleSim& createRipple(GLDevice& device, RippleSim& sim) {
-    sim.width = RippleSim::kFieldSize;
-    sim.height = RippleSim::kFieldSize;
-    sim.current = 0;
-    sim.drops.clear();
+std::unique_ptr<RippleSim> createRipple(GLDevice& device) {
+    auto owned = std::make_unique<RippleSim>();
+    RippleSim& sim = *owned;
 
     GLuint depthBuffer = 0;
     ext::glGenRenderbuffersEXT(1, &depthBuffer);
@@ -66,7 +64,7 @@ RippleSim& createRipple(GLDevice& device, RippleSim& sim) {
     }
     sim.rippleProgram = createShaderProgram(device, embedded::shaders_fullscreen_quad_vert.text(),
                                             embedded::shaders_ripple_frag.text());
-    return sim;
+    return owned;
 }
 
 void splatDrops(ProgramCache& programs, RippleSim& sim, unsigned fontTexture) {

@@ -157,7 +157,7 @@ EMSCRIPTEN_KEEPALIVE void webRedrawShowAt(int width, int height) {
     if (!gShow) return;
     LiveShow& live = *gShow;
     const DisplaySettings smaller = resizeWithinLimits(live, width, height);
-    const auto& old = live.show.objects.glass.target;
+    const auto& old = live.show.objects.glass->target;
     deleteRenderTarget(old.framebuffer, old.colourTexture);
     const RenderSize target = renderSizeFor(smaller);
     resizeSceneTarget(live.show, target.width, target.height);
