@@ -113,6 +113,7 @@ void stepRipple(ProgramCache& programs, RippleSim& sim) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_BLEND);
+    glCullFace(GL_BACK);  // the field quad faces the viewer; the text culls front faces
     drawFieldQuad();
 
     if (programs.current != 0) {

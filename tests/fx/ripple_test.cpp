@@ -145,6 +145,21 @@ TEST_F(RippleTest, RingOfFieldsRotatesStepByStep) {
     EXPECT_LT(interiorError(read(textures[1]), (2.0f * 0.595f - 0.85f) * 0.85f * h, 3), 1e-3f);
 }
 
+// The text leaves front faces culled, and a frame that skips the scene steps the water right after
+// it: the step must draw its field whichever faces the pass before culled.
+TEST_F(RippleTest, AStepMovesTheWaterWhicheverFacesThePassBeforeCulled) {
+    constexpr float h = 0.5f;
+    for (const GLenum culled : {GL_BACK, GL_FRONT}) {
+        fill(sim_->heightTextures[sim_->current], h);                                // previous
+        fill(sim_->heightTextures[(sim_->current + 1) % RippleSim::kRingSize], h);  // present
+        glEnable(GL_CULL_FACE);
+        glCullFace(culled);
+        frame();
+        EXPECT_LT(interiorError(read(latestHeightTexture(*sim_)), 0.85f * h, 1), 1e-3f) << "culled 0x" << std::hex
+                                                                                          << culled;
+    }
+}
+
 // The GL state a splat touches, to see that an empty queue leaves it alone.
 struct SplatState {
     GLint framebuffer, activeUnit, viewport[4], bound[2], matrixMode;
