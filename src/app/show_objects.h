@@ -11,5 +11,5 @@ struct ShowObjects {
     std::unique_ptr<TextScroller> scroller;  // font atlas, text program and the message's letters
     std::unique_ptr<RippleSim> ripple;       // the water the picture is seen through
     std::unique_ptr<GlassScene> glass;       // the lamps, drawn into glass->target
-    ShaderProgram distortionProgram = 0;  // shows the scene through the water; 0: unrippled
+    ShaderProgram distortionProgram = 0;     // shows the scene through the water; 0: unrippled
 };

@@ -27,6 +27,4 @@ void resizeSceneTarget(ShowState& show, int renderWidth, int renderHeight) {
     show.renderSize = {renderWidth, renderHeight};
 }
 
-void releaseShow(ShowState& show) {
-    show.objects.scroller.reset();
-}
+void releaseShow(ShowState& show) { show.objects.scroller.reset(); }

@@ -150,13 +150,13 @@ TEST_F(RippleTest, RingOfFieldsRotatesStepByStep) {
 TEST_F(RippleTest, AStepMovesTheWaterWhicheverFacesThePassBeforeCulled) {
     constexpr float h = 0.5f;
     for (const GLenum culled : {GL_BACK, GL_FRONT}) {
-        fill(sim_->heightTextures[sim_->current], h);                                // previous
+        fill(sim_->heightTextures[sim_->current], h);                               // previous
         fill(sim_->heightTextures[(sim_->current + 1) % RippleSim::kRingSize], h);  // present
         glEnable(GL_CULL_FACE);
         glCullFace(culled);
         frame();
-        EXPECT_LT(interiorError(read(latestHeightTexture(*sim_)), 0.85f * h, 1), 1e-3f) << "culled 0x" << std::hex
-                                                                                          << culled;
+        EXPECT_LT(interiorError(read(latestHeightTexture(*sim_)), 0.85f * h, 1), 1e-3f)
+            << "culled 0x" << std::hex << culled;
     }
 }
 

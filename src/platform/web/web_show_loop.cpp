@@ -1,6 +1,7 @@
 #include "platform/web/web_show_loop.h"
 
 #include "app/main_loop.h"
+#include "app/platform.h"
 #include "app/run_program.h"
 #include "app/show_setup.h"
 #include "app/show_state.h"
@@ -9,7 +10,7 @@
 #include "platform/web/gl/webgl_headers.h"
 #include "platform/web/web_audio_stream.h"
 #include "platform/web/web_gl_device.h"
-#include "app/platform.h"
+#include "ui/display_settings.h"
 #include "ui/option_lists.h"
 
 #include <emscripten.h>

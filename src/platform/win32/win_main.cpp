@@ -1,6 +1,6 @@
 // The show's entry point on Windows. It takes no command line.
-#include "app/run_program.h"
 #include "app/platform.h"
+#include "app/run_program.h"
 
 #include <windows.h>
 
