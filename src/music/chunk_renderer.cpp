@@ -23,7 +23,7 @@ void renderChunk(ModulePlayer& player, float* out, int frames, int chunkIndex) {
             if (left <= 0) left = 1;
         }
         const int n = std::min(left, frames - done);
-        mixVoices(*player.mixer, out + 2 * done, n);
+        if (out != nullptr) mixVoices(*player.mixer, out + 2 * done, n);
         module.songMillis +=
             static_cast<std::int32_t>(std::nearbyint(static_cast<double>(n) * player.secondsPerSample * 1000.0));
         left -= n;

@@ -124,7 +124,8 @@ SongFacts songFacts(const Module& song);
 const PatternCell& cellAt(const Module& song, int orderIndex, int row, int channel);
 
 // Frames of one pass of the song in `bytes`, played from a fresh load so the song a caller holds
-// is untouched; none when it cannot be loaded or does not come round within `limitFrames`.
+// is untouched, by the sequencer alone (nothing is mixed); the same frame a rendered pass ends on.
+// None when it cannot be loaded or does not come round within `limitFrames`.
 std::optional<std::int64_t> onePassFrames(const std::uint8_t* bytes, std::size_t size, std::int64_t limitFrames);
 
 // --- Playing to a device ---

@@ -37,6 +37,12 @@ int OfflineRender::renderNextChunk(std::int16_t* out) {
     return static_cast<int>(std::clamp<std::int64_t>(passEndFrame_ - chunkStart, 0, kChunkFrames));
 }
 
+void OfflineRender::skipNextChunk() {
+    ::renderChunk(*player_, nullptr, kChunkFrames, nextChunkIndex_);
+    nextChunkIndex_ = (nextChunkIndex_ + 1) % kChunkCount;
+    framesRendered_ += kChunkFrames;
+}
+
 PositionSnapshot OfflineRender::lastSnapshot() const {
     return player_->snapshots[(nextChunkIndex_ + kChunkCount - 1) % kChunkCount].load();
 }
@@ -86,11 +92,10 @@ std::span<const RowStart> rowStarts(const OfflineRender& player) { return player
 
 std::optional<std::int64_t> onePassFrames(const std::uint8_t* bytes, std::size_t size, std::int64_t limitFrames) {
     // Playing writes the song's playback part and the finetunes E5y sets, so the pass is measured
-    // on a song of its own.
+    // on a song of its own. The sequencer alone decides where rows start: nothing is mixed.
     const Song song = loadSong(bytes, size);
     if (!song) return std::nullopt;
     OfflineRender render(*song);
-    std::vector<std::int16_t> chunk(2 * kChunkFrames);
-    while (!render.passEnded() && render.framesRendered() < limitFrames) render.renderNextChunk(chunk.data());
+    while (!render.passEnded() && render.framesRendered() < limitFrames) render.skipNextChunk();
     return passEndFrame(render);
 }

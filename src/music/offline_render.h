@@ -23,6 +23,9 @@ public:
     // Renders the next chunk of kChunkFrames stereo frames into `out`, 16-bit. Returns how many of
     // them belong to the first pass of the song: all of them until the pass ends inside a chunk.
     int renderNextChunk(std::int16_t* out);
+    // Moves the song on by a chunk as renderNextChunk does, frame for frame, without mixing a sound:
+    // for measuring a pass. Once a chunk is skipped, the sound rendered after it is not the song's.
+    void skipNextChunk();
 
     // One pass ends where a row tick lands on an (order, row) already played; rows repeated by
     // the pattern-loop effect do not count.

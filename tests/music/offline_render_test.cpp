@@ -1,4 +1,5 @@
 #include "music/offline_render.h"
+#include "embedded/data.h"
 #include "module_bytes.h"
 #include "music/module.h"
 #include "music/module_player.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -86,6 +89,47 @@ TEST(OfflineRender, PositionJumpBackEndsThePass) {
     s.renderPass();
     EXPECT_EQ(s.positions(), (Positions{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}}));
     EXPECT_EQ(s.render->passEndFrame(), 6 * kFramesPerTick);
+}
+
+// Where the pass of `bytes` ends when every chunk is rendered and mixed.
+std::optional<std::int64_t> renderedPassEnd(const std::vector<std::uint8_t>& bytes) {
+    const Song song = loadSong(bytes.data(), bytes.size());
+    if (!song) return std::nullopt;
+    OfflineRender render(*song);
+    std::vector<std::int16_t> chunk(2 * kChunkFrames);
+    while (!render.passEnded() && render.framesRendered() < 44100 * 600) render.renderNextChunk(chunk.data());
+    return passEndFrame(render);
+}
+
+// The length of a pass is measured by running the sequencer without mixing: it must end on the
+// frame a rendered pass ends on, whatever moves the song on.
+TEST(OfflineRender, APassMeasuredWithoutMixingEndsWhereTheRenderedPassEnds) {
+    xm::Module speedAndTempo = twoPositionSong(3);
+    speedAndTempo.patterns[0].at(1, 1) = {0, 0, 0, xm::kSetSpeed, 5};
+    speedAndTempo.patterns[1].at(2, 1) = {0, 0, 0, xm::kSetSpeed, 97};  // 97 BPM: ticks of 1090.7 frames
+    xm::Module breakAndDelay = twoPositionSong(2);
+    breakAndDelay.patterns[0].at(1, 1) = {0, 0, 0, xm::kPatternBreak, 0x02};
+    breakAndDelay.patterns[1].at(2, 1) = {0, 0, 0, xm::kExtended, xm::extended(xm::kPatternDelay, 3)};
+    xm::Module loop = twoPositionSong();
+    loop.patterns[0].at(1, 1) = {0, 0, 0, xm::kExtended, xm::extended(xm::kPatternLoop, 0)};
+    loop.patterns[0].at(2, 1) = {0, 0, 0, xm::kExtended, xm::extended(xm::kPatternLoop, 2)};
+    xm::Module jumpBack = twoPositionSong();
+    jumpBack.patterns[1].at(1, 0) = {0, 0, 0, xm::kPositionJump, 0};
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"the show's song", {embedded::music_xm.bytes, embedded::music_xm.bytes + embedded::music_xm.size}},
+        {"speed and tempo", xm::writeModule(speedAndTempo)},
+        {"break and delay", xm::writeModule(breakAndDelay)},
+        {"pattern loop", xm::writeModule(loop)},
+        {"jump back", xm::writeModule(jumpBack)},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::int64_t> rendered = renderedPassEnd(c.bytes);
+        ASSERT_TRUE(rendered.has_value()) << c.name;
+        EXPECT_EQ(onePassFrames(c.bytes.data(), c.bytes.size(), 44100 * 600), rendered) << c.name;
+    }
 }
 
 TEST(OfflineRender, RowsStartAtTheirTicksFrame) {
