@@ -38,9 +38,18 @@ int OfflineRender::renderNextChunk(std::int16_t* out) {
 }
 
 void OfflineRender::skipNextChunk() {
-    ::renderChunk(*player_, nullptr, kChunkFrames, nextChunkIndex_);
+    framesRendered_ += ::renderChunk(*player_, nullptr, kChunkFrames, nextChunkIndex_);
     nextChunkIndex_ = (nextChunkIndex_ + 1) % kChunkCount;
-    framesRendered_ += kChunkFrames;
+}
+
+std::optional<std::int64_t> OfflineRender::seekToOrder(int order) {
+    seekOrder_ = order;
+    while (seekOrder_ >= 0 && !passEnded()) skipNextChunk();
+    if (seekOrder_ >= 0) {
+        seekOrder_ = -1;
+        return std::nullopt;
+    }
+    return framesRendered_;
 }
 
 PositionSnapshot OfflineRender::lastSnapshot() const {
@@ -59,8 +68,8 @@ void OfflineRender::notePatternLoopJump(const Module& module, int order, int row
     }
 }
 
-void OfflineRender::tickPlayed(const ModulePlayer& player, int frameInChunk, bool rowTick) {
-    if (!rowTick) return;
+TickObserver::Next OfflineRender::tickPlayed(const ModulePlayer& player, int frameInChunk, bool rowTick) {
+    if (!rowTick) return Next::Go;
     const Module& module = *player.module;
     const std::int64_t frame = framesRendered_ + frameInChunk;
     const int order = module.orderIndex;
@@ -71,6 +80,9 @@ void OfflineRender::tickPlayed(const ModulePlayer& player, int frameInChunk, boo
     if (repeated && !repeatedByLoop && !passEnded()) passEndFrame_ = frame;
     rows_.push_back({frame, order, row});
     notePatternLoopJump(module, order, row);
+    if (order != seekOrder_ || repeated) return Next::Go;
+    seekOrder_ = -1;
+    return Next::Stop;
 }
 
 OfflinePlayer createOfflinePlayer(Module& song) { return OfflinePlayer(new OfflineRender(song)); }
@@ -80,6 +92,8 @@ void ReleaseOfflinePlayer::operator()(OfflineRender* player) const { delete play
 int renderNextChunk(OfflineRender& player, std::int16_t* out) { return player.renderNextChunk(out); }
 
 std::int64_t framesRendered(const OfflineRender& player) { return player.framesRendered(); }
+
+std::optional<std::int64_t> seekToOrder(OfflineRender& player, int order) { return player.seekToOrder(order); }
 
 std::optional<std::int64_t> passEndFrame(const OfflineRender& player) {
     if (!player.passEnded()) return std::nullopt;
