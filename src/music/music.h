@@ -165,8 +165,9 @@ int renderNextChunk(OfflineRender& player, std::int16_t* out);
 std::int64_t framesRendered(const OfflineRender& player);
 // Moves the song on without mixing to the first row it plays at order position `order` and returns
 // the frame that row starts at; what is rendered next begins with it. Notes struck on the way sound
-// on from where they stood when struck. None when the pass ends, or has ended, first.
-std::optional<std::int64_t> seekToOrder(OfflineRender& player, int order);
+// on from where they stood when struck. None when the pass ends, or has ended, first, or the song
+// reaches frame `limitFrames`.
+std::optional<std::int64_t> seekToOrder(OfflineRender& player, int order, std::int64_t limitFrames);
 
 // The frame at which one pass of the song ended, once it has: a row tick landed on an (order, row)
 // already played, not counting rows the pattern-loop effect repeats.

@@ -42,9 +42,9 @@ void OfflineRender::skipNextChunk() {
     nextChunkIndex_ = (nextChunkIndex_ + 1) % kChunkCount;
 }
 
-std::optional<std::int64_t> OfflineRender::seekToOrder(int order) {
+std::optional<std::int64_t> OfflineRender::seekToOrder(int order, std::int64_t limitFrames) {
     seekOrder_ = order;
-    while (seekOrder_ >= 0 && !passEnded()) skipNextChunk();
+    while (seekOrder_ >= 0 && !passEnded() && framesRendered_ < limitFrames) skipNextChunk();
     if (seekOrder_ >= 0) {
         seekOrder_ = -1;
         return std::nullopt;
@@ -93,7 +93,9 @@ int renderNextChunk(OfflineRender& player, std::int16_t* out) { return player.re
 
 std::int64_t framesRendered(const OfflineRender& player) { return player.framesRendered(); }
 
-std::optional<std::int64_t> seekToOrder(OfflineRender& player, int order) { return player.seekToOrder(order); }
+std::optional<std::int64_t> seekToOrder(OfflineRender& player, int order, std::int64_t limitFrames) {
+    return player.seekToOrder(order, limitFrames);
+}
 
 std::optional<std::int64_t> passEndFrame(const OfflineRender& player) {
     if (!player.passEnded()) return std::nullopt;

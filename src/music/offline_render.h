@@ -30,8 +30,9 @@ public:
     void skipNextChunk();
     // Moves the song on without mixing to the first row it plays at order position `order`, and
     // returns the frame that row starts at: the next chunk rendered begins with it. None when the
-    // pass ends first, or has ended (the song then stands where it ended).
-    std::optional<std::int64_t> seekToOrder(int order);
+    // pass ends first, or has ended, or the song reaches frame `limitFrames` (the song then stands
+    // where it stopped).
+    std::optional<std::int64_t> seekToOrder(int order, std::int64_t limitFrames);
 
     // One pass ends where a row tick lands on an (order, row) already played; rows repeated by
     // the pattern-loop effect do not count.

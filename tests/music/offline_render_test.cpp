@@ -179,7 +179,7 @@ TEST(OfflineRender, ASeekStartsTheNextChunkWithTheOrdersFirstRow) {
 
         const Song song = loadSong(c.bytes.data(), c.bytes.size());
         OfflinePlayer player = createOfflinePlayer(*song);
-        EXPECT_EQ(seekToOrder(*player, c.order), first->frame) << c.name;
+        EXPECT_EQ(seekToOrder(*player, c.order, 44100 * 600), first->frame) << c.name;
         std::vector<std::int16_t> chunk(2 * kChunkFrames);
         renderNextChunk(*player, chunk.data());
         const std::span<const RowStart> rows = rowStarts(*player);
@@ -195,12 +195,19 @@ TEST(OfflineRender, ASeekStartsTheNextChunkWithTheOrdersFirstRow) {
     }
 }
 
-TEST(OfflineRender, ASeekToAnOrderThePassNeverPlaysFindsNone) {
-    const std::vector<std::uint8_t> bytes = xm::writeModule(twoPositionSong());
-    const Song song = loadSong(bytes.data(), bytes.size());
-    OfflinePlayer player = createOfflinePlayer(*song);
-    EXPECT_EQ(seekToOrder(*player, 2), std::nullopt);
-    EXPECT_EQ(seekToOrder(*player, 0), std::nullopt) << "the pass has ended";
+TEST(OfflineRender, ASeekFindsNoneBeyondThePassOrTheLimit) {
+    const std::vector<std::uint8_t> bytes = xm::writeModule(twoPositionSong());  // order 1 at frame 3528
+    const struct {
+        const char* why;
+        int order;
+        std::int64_t limitFrames;
+    } cases[] = {{"an order the song does not have", 2, 44100 * 600}, {"an order beyond the limit", 1, 3000}};
+    for (const auto& c : cases) {
+        const Song song = loadSong(bytes.data(), bytes.size());
+        OfflinePlayer player = createOfflinePlayer(*song);
+        EXPECT_EQ(seekToOrder(*player, c.order, c.limitFrames), std::nullopt) << c.why;
+        if (c.order == 2) EXPECT_EQ(seekToOrder(*player, 0, 44100 * 600), std::nullopt) << "the pass has ended";
+    }
 }
 
 TEST(OfflineRender, RowsStartAtTheirTicksFrame) {
