@@ -26,8 +26,8 @@ void loadFramePerspective() {
 void advanceWater(ProgramCache& programs, ShowObjects& objects) {
     // The splashes are placed in the frame perspective.
     loadFramePerspective();
-    splatDrops(programs, objects.ripple, objects.scroller->fontTexture);
-    stepRipple(programs, objects.ripple);
+    splatDrops(programs, *objects.ripple, objects.scroller->fontTexture);
+    stepRipple(programs, *objects.ripple);
 }
 
 }  // namespace
@@ -35,19 +35,19 @@ void advanceWater(ProgramCache& programs, ShowObjects& objects) {
 void composeFrame(GLDevice& device, ShowState& show, float showTime, float frameDelta) {
     ShowObjects& objects = show.objects;
     loadFramePerspective();
-    renderGlassScene(device.programs, objects.glass, show.sync, showTime, frameDelta);
+    renderGlassScene(device.programs, *objects.glass, show.sync, showTime, frameDelta);
     advanceWater(device.programs, objects);
 
     applyLetterboxViewport(device);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     loadFramePerspective();
-    drawThroughWater(device.programs, objects.distortionProgram, objects.glass.target.colourTexture, objects.ripple);
-    if (show.showText) drawText(device.programs, *objects.scroller, objects.ripple.drops, showTime);
+    drawThroughWater(device.programs, objects.distortionProgram, objects.glass->target.colourTexture, *objects.ripple);
+    if (show.showText) drawText(device.programs, *objects.scroller, objects.ripple->drops, showTime);
 }
 
 void skipFrame(GLDevice& device, ShowState& show, float showTime, float frameDelta, bool keepReflections) {
     ShowObjects& objects = show.objects;
-    skipGlassScene(device.programs, objects.glass, show.sync, showTime, frameDelta, keepReflections);
+    skipGlassScene(device.programs, *objects.glass, show.sync, showTime, frameDelta, keepReflections);
     advanceWater(device.programs, objects);
-    if (show.showText) animateText(*objects.scroller, objects.ripple.drops, showTime);
+    if (show.showText) animateText(*objects.scroller, objects.ripple->drops, showTime);
 }

@@ -11,7 +11,9 @@
 #include "render/window_title.h"
 #include "ui/display_settings.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -32,41 +34,41 @@ int runProgram(Platform& platform) {
 
     ShowState show;
     int exitCode = kExitNormal;
-    GLDevice* device = startShow(platform, settings, show, exitCode);
-    if (device == nullptr) return exitCode;
+    std::unique_ptr<GLDevice> device = startShow(platform, settings, show, exitCode);
+    if (!device) return exitCode;
 
     runMainLoop(*device, show);
-    tearDownShow(platform, device, show);
+    tearDownShow(platform, std::move(device), show);
     return kExitNormal;
 }
 
-GLDevice* startShow(Platform& platform, const DisplaySettings& settings, ShowState& show, int& exitCode) {
+std::unique_ptr<GLDevice> startShow(Platform& platform, const DisplaySettings& settings, ShowState& show,
+                                    int& exitCode) {
     exitCode = kExitNormal;
     show.showText = settings.showText;
 
-    GLDevice* device = platform.createDevice();
+    std::unique_ptr<GLDevice> device = platform.createDevice();
     if (!device->init(settings.width, settings.height, settings.fullscreen, aspectFromFixed(settings.aspect),
                       settings.colorBits, settings.refreshRate)) {
-        return nullptr;  // nothing is released: the process ends here
+        return nullptr;
     }
     if (!driverHasEntryPoints(*device)) {
         device->shutdown();
-        platform.destroyDevice(device);
         return nullptr;
     }
     show.renderSize = renderSizeFor(settings);
     setUpShow(*device, show, show.renderSize.width, show.renderSize.height);
 
     if (!startShowMusic(platform, show.music)) {
-        exitCode = kExitAudioFailed;  // nothing is released
+        exitCode = kExitAudioFailed;
         return nullptr;
     }
     return device;
 }
 
-void tearDownShow(Platform& platform, GLDevice* device, ShowState& show) {
+void tearDownShow(Platform& platform, std::unique_ptr<GLDevice> device, ShowState& show) {
     device->shutdown();
     releaseShow(show);
-    platform.destroyDevice(device);
+    device.reset();
     stopShowMusic(platform, show.music);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 
 class GLDevice;
 class Platform;
@@ -12,11 +13,12 @@ inline constexpr int kExitAudioFailed = -1;  // the music could not be loaded or
 int runProgram(Platform& platform);
 
 // Start-up after the dialog: the device, the show's objects and the music, ready for the first
-// frame; the device. Null when the program is to end instead, with `exitCode` set; nothing is
-// released then. A host whose frames come one at a time (a browser) starts the show with this and
-// ends it with tearDownShow.
-GLDevice* startShow(Platform& platform, const DisplaySettings& settings, ShowState& show, int& exitCode);
+// frame; the device. Null when the program is to end instead, with `exitCode` set; the show and
+// the music are not released then, the device is. A host whose frames come one at a time (a browser) starts the show
+// with this and ends it with tearDownShow.
+std::unique_ptr<GLDevice> startShow(Platform& platform, const DisplaySettings& settings, ShowState& show,
+                                    int& exitCode);
 
 // After the last frame: the device shuts down (the window goes), the show and the device are
 // released, and only then does the music stop, so it may sound a moment longer.
-void tearDownShow(Platform& platform, GLDevice* device, ShowState& show);
+void tearDownShow(Platform& platform, std::unique_ptr<GLDevice> device, ShowState& show);

@@ -26,7 +26,6 @@ void stopShowMusic(Platform& platform, ShowMusic& music) {
     stopAudioThread(*music.player, platform.audioThreads());
     music.player.reset();
     music.stream->close();
-    platform.destroyAudioStream(music.stream);
-    music.stream = nullptr;
+    music.stream.reset();
     music.module.reset();
 }

@@ -1,13 +1,15 @@
 #pragma once
+#include "music/audio_stream.h"
 #include "music/music.h"
 
-class AudioStream;
+#include <memory>
+
 class Platform;
 
 // The show's music: the loaded song, the sound output and the player that streams one into the other.
 struct ShowMusic {
     Song module;
-    AudioStream* stream = nullptr;  // the platform's, released through it
+    std::unique_ptr<AudioStream> stream;
     Player player;
 };
 

@@ -12,10 +12,10 @@
 void setUpShow(GLDevice& device, ShowState& show, int renderWidth, int renderHeight) {
     ShowObjects& objects = show.objects;
     objects.scroller = createTextScroller(device);
-    createRipple(device, objects.ripple);
+    objects.ripple = createRipple(device);
     // Decodes the scene's two pictures, too big for the stack; not needed once they are textures.
     const auto pictures = std::make_unique<JpegDecoder>();
-    createGlassScene(device, objects.glass, show.sync, renderWidth, renderHeight, *pictures);
+    objects.glass = createGlassScene(device, show.sync, renderWidth, renderHeight, *pictures);
     objects.distortionProgram = createShaderProgram(device, embedded::shaders_fullscreen_quad_vert.text(),
                                                     embedded::shaders_distortion_frag.text());
     RuntimeRandom random;
@@ -23,11 +23,8 @@ void setUpShow(GLDevice& device, ShowState& show, int renderWidth, int renderHei
 }
 
 void resizeSceneTarget(ShowState& show, int renderWidth, int renderHeight) {
-    show.objects.glass.target = createRenderTarget(renderWidth, renderHeight);
+    show.objects.glass->target = createRenderTarget(renderWidth, renderHeight);
     show.renderSize = {renderWidth, renderHeight};
 }
 
-void releaseShow(ShowState& show) {
-    delete show.objects.scroller;
-    show.objects.scroller = nullptr;
-}
+void releaseShow(ShowState& show) { show.objects.scroller.reset(); }

@@ -133,8 +133,10 @@ RenderTarget createRenderTarget(int width, int height) {
     return target;
 }
 
-GlassScene& createGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, int renderWidth, int renderHeight,
-                             JpegDecoder& decoder) {
+std::unique_ptr<GlassScene> createGlassScene(GLDevice& device, SceneCues& cues, int renderWidth, int renderHeight,
+                                             JpegDecoder& decoder) {
+    auto owned = std::make_unique<GlassScene>();
+    GlassScene& scene = *owned;
     scene.target = createRenderTarget(renderWidth, renderHeight);
     scene.cubeMapSize = cubeMapSizeFor(renderWidth);
     createLampCubeMaps(scene);
@@ -152,5 +154,5 @@ GlassScene& createGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cue
 
     createGlassProgram(device, scene);
     createGlossProgram(device, scene);
-    return scene;
+    return owned;
 }

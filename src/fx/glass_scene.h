@@ -4,6 +4,8 @@
 #include "fx/vec.h"
 #include "render/shader_program.h"
 
+#include <memory>
+
 class GLDevice;
 class JpegDecoder;
 
@@ -73,8 +75,8 @@ RenderTarget createRenderTarget(int width, int height);
 // two pictures are decoded with `decoder`. Needs a current context with the extension entry points loaded. Draws the
 // noise texture's values from the runtime's rand(). A uniform the programs do not expose is named on standard output;
 // the scene is built all the same.
-GlassScene& createGlassScene(GLDevice& device, GlassScene& scene, SceneCues& cues, int renderWidth, int renderHeight,
-                             JpegDecoder& decoder);
+std::unique_ptr<GlassScene> createGlassScene(GLDevice& device, SceneCues& cues, int renderWidth, int renderHeight,
+                                             JpegDecoder& decoder);
 
 // One frame of the scene into its target: the camera of the current scene, the lamps' cube maps,
 // the lamps with their mirror images and glows, then the pulses fade by frameDelta. Draws under

@@ -49,11 +49,9 @@ void drawFieldQuad() {
 
 }  // namespace
 
-RippleSim& createRipple(GLDevice& device, RippleSim& sim) {
-    sim.width = RippleSim::kFieldSize;
-    sim.height = RippleSim::kFieldSize;
-    sim.current = 0;
-    sim.drops.clear();
+std::unique_ptr<RippleSim> createRipple(GLDevice& device) {
+    auto owned = std::make_unique<RippleSim>();
+    RippleSim& sim = *owned;
 
     GLuint depthBuffer = 0;
     ext::glGenRenderbuffersEXT(1, &depthBuffer);
@@ -66,7 +64,7 @@ RippleSim& createRipple(GLDevice& device, RippleSim& sim) {
     }
     sim.rippleProgram = createShaderProgram(device, embedded::shaders_fullscreen_quad_vert.text(),
                                             embedded::shaders_ripple_frag.text());
-    return sim;
+    return owned;
 }
 
 void splatDrops(ProgramCache& programs, RippleSim& sim, unsigned fontTexture) {
@@ -115,6 +113,7 @@ void stepRipple(ProgramCache& programs, RippleSim& sim) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_BLEND);
+    glCullFace(GL_BACK);  // the field quad faces the viewer; the text culls front faces
     drawFieldQuad();
 
     if (programs.current != 0) {

@@ -2,6 +2,8 @@
 #include "base/array.h"
 #include "render/shader_program.h"
 
+#include <memory>
+
 class GLDevice;
 struct Glyph;
 
@@ -31,7 +33,7 @@ struct RippleSim {
 
 // Builds the three flat fields, their framebuffers (sharing one depth buffer) and the program.
 // Leaves the last framebuffer bound.
-RippleSim& createRipple(GLDevice& device, RippleSim& sim);
+std::unique_ptr<RippleSim> createRipple(GLDevice& device);
 
 // Prints every queued drop's glyph, from the font atlas `fontTexture`, into the field the coming step reads as the
 // previous one, adding its coverage to the heights it covers, and empties the queue. The drops are

@@ -122,8 +122,8 @@ TextScroller::~TextScroller() {
     }
 }
 
-TextScroller* createTextScroller(GLDevice& device) {
-    TextScroller* scroller = new TextScroller;
+std::unique_ptr<TextScroller> createTextScroller(GLDevice& device) {
+    auto scroller = std::make_unique<TextScroller>();
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
     ImageBuffer atlas{kAtlasSize, kAtlasSize, 1, pixels.data()};
     layoutFont(embedded::font_vector_font_bin.bytes, embedded::font_vector_font_bin.size, scroller->glyphs, atlas);

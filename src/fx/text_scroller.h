@@ -5,6 +5,7 @@
 #include "render/shader_program.h"
 
 #include <cstdint>
+#include <memory>
 
 class GLDevice;
 class RandomSource;
@@ -41,7 +42,7 @@ struct TextScroller {
 
 // Builds the glyphs from the built-in font, the atlas texture and the text program.
 // Needs a current GL context with the extension entry points loaded.
-TextScroller* createTextScroller(GLDevice& device);
+std::unique_ptr<TextScroller> createTextScroller(GLDevice& device);
 
 // Every phase of a letter lasts one step of this many seconds, as does the rest of its schedule.
 inline constexpr float kLetterStep = 0.96f;

@@ -7,9 +7,11 @@
 
 // The sound device as the music sees it: one looping ring buffer that the device plays for ever,
 // and the device's play position. The core writes music into chunks that have been played; each
-// backend (waveOut, SDL) implements the device side. Destroyed through its concrete type.
+// backend (waveOut, SDL) implements the device side.
 class AudioStream {
 public:
+    virtual ~AudioStream() = default;
+
     std::int32_t sampleRate = 0;   // 44100 once open
     std::int32_t chunkFrames = 0;  // 1024
     std::int32_t chunkCount = 0;   // 64
@@ -39,7 +41,6 @@ public:
 
 protected:
     AudioStream() = default;
-    ~AudioStream() = default;
 
     // For open and close: the ring with the standard numbers, zeroed, and its release.
     void allocateRing();

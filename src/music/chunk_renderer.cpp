@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-void renderChunk(ModulePlayer& player, float* out, int frames, int chunkIndex) {
+int renderChunk(ModulePlayer& player, float* out, int frames, int chunkIndex) {
     Module& module = *player.module;
     int done = 0;
     std::int32_t left = module.tickSamplesLeft;
@@ -17,13 +17,15 @@ void renderChunk(ModulePlayer& player, float* out, int frames, int chunkIndex) {
         if (left <= 0) {
             const bool rowTick = module.tick == 0;
             playTick(player);
-            if (player.tickObserver != nullptr) player.tickObserver->tickPlayed(player, done, rowTick);
             left = player.samplesPerTick;
             // A tick shorter than one frame would stall the song; one frame keeps it going.
             if (left <= 0) left = 1;
+            if (player.tickObserver != nullptr &&
+                player.tickObserver->tickPlayed(player, done, rowTick) == TickObserver::Next::Stop)
+                break;
         }
         const int n = std::min(left, frames - done);
-        mixVoices(*player.mixer, out + 2 * done, n);
+        if (out != nullptr) mixVoices(*player.mixer, out + 2 * done, n);
         module.songMillis +=
             static_cast<std::int32_t>(std::nearbyint(static_cast<double>(n) * player.secondsPerSample * 1000.0));
         left -= n;
@@ -33,6 +35,7 @@ void renderChunk(ModulePlayer& player, float* out, int frames, int chunkIndex) {
                                         static_cast<std::uint8_t>(module.row), module.songMillis,
                                         player.orderChangeCount});
     module.tickSamplesLeft = left;
+    return done;
 }
 
 namespace {

@@ -19,8 +19,8 @@
 //
 // 3. Render. With a device the audio thread does it. Offline, renderNextChunk(offline, out)
 //    renders the next kChunkFrames stereo frames of 16-bit sound at kOutputSampleRate, for as long
-//    as wanted; passEndFrame() tells where one pass of the song ended, onePassFrames() how long a
-//    pass of a song is.
+//    as wanted; seekToOrder() moves on to an order position first, without mixing; passEndFrame()
+//    tells where one pass of the song ended, onePassFrames() how long a pass of a song is.
 //
 // 4. Ask where it stands. With a device: snapshotAtByte(player, bytes) is where the song stands
 //    at a moment of the device's output, from the one it plays now to a little ahead (the frame
@@ -124,7 +124,8 @@ SongFacts songFacts(const Module& song);
 const PatternCell& cellAt(const Module& song, int orderIndex, int row, int channel);
 
 // Frames of one pass of the song in `bytes`, played from a fresh load so the song a caller holds
-// is untouched; none when it cannot be loaded or does not come round within `limitFrames`.
+// is untouched, by the sequencer alone (nothing is mixed); the same frame a rendered pass ends on.
+// None when it cannot be loaded or does not come round within `limitFrames`.
 std::optional<std::int64_t> onePassFrames(const std::uint8_t* bytes, std::size_t size, std::int64_t limitFrames);
 
 // --- Playing to a device ---
@@ -162,6 +163,11 @@ OfflinePlayer createOfflinePlayer(Module& song);
 int renderNextChunk(OfflineRender& player, std::int16_t* out);
 
 std::int64_t framesRendered(const OfflineRender& player);
+// Moves the song on without mixing to the first row it plays at order position `order` and returns
+// the frame that row starts at; what is rendered next begins with it. Notes struck on the way sound
+// on from where they stood when struck. None when the pass ends, or has ended, first, or the song
+// reaches frame `limitFrames`.
+std::optional<std::int64_t> seekToOrder(OfflineRender& player, int order, std::int64_t limitFrames);
 
 // The frame at which one pass of the song ended, once it has: a row tick landed on an (order, row)
 // already played, not counting rows the pattern-loop effect repeats.

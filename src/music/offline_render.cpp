@@ -37,6 +37,21 @@ int OfflineRender::renderNextChunk(std::int16_t* out) {
     return static_cast<int>(std::clamp<std::int64_t>(passEndFrame_ - chunkStart, 0, kChunkFrames));
 }
 
+void OfflineRender::skipNextChunk() {
+    framesRendered_ += ::renderChunk(*player_, nullptr, kChunkFrames, nextChunkIndex_);
+    nextChunkIndex_ = (nextChunkIndex_ + 1) % kChunkCount;
+}
+
+std::optional<std::int64_t> OfflineRender::seekToOrder(int order, std::int64_t limitFrames) {
+    seekOrder_ = order;
+    while (seekOrder_ >= 0 && !passEnded() && framesRendered_ < limitFrames) skipNextChunk();
+    if (seekOrder_ >= 0) {
+        seekOrder_ = -1;
+        return std::nullopt;
+    }
+    return framesRendered_;
+}
+
 PositionSnapshot OfflineRender::lastSnapshot() const {
     return player_->snapshots[(nextChunkIndex_ + kChunkCount - 1) % kChunkCount].load();
 }
@@ -53,8 +68,8 @@ void OfflineRender::notePatternLoopJump(const Module& module, int order, int row
     }
 }
 
-void OfflineRender::tickPlayed(const ModulePlayer& player, int frameInChunk, bool rowTick) {
-    if (!rowTick) return;
+TickObserver::Next OfflineRender::tickPlayed(const ModulePlayer& player, int frameInChunk, bool rowTick) {
+    if (!rowTick) return Next::Go;
     const Module& module = *player.module;
     const std::int64_t frame = framesRendered_ + frameInChunk;
     const int order = module.orderIndex;
@@ -65,6 +80,9 @@ void OfflineRender::tickPlayed(const ModulePlayer& player, int frameInChunk, boo
     if (repeated && !repeatedByLoop && !passEnded()) passEndFrame_ = frame;
     rows_.push_back({frame, order, row});
     notePatternLoopJump(module, order, row);
+    if (order != seekOrder_ || repeated) return Next::Go;
+    seekOrder_ = -1;
+    return Next::Stop;
 }
 
 OfflinePlayer createOfflinePlayer(Module& song) { return OfflinePlayer(new OfflineRender(song)); }
@@ -74,6 +92,10 @@ void ReleaseOfflinePlayer::operator()(OfflineRender* player) const { delete play
 int renderNextChunk(OfflineRender& player, std::int16_t* out) { return player.renderNextChunk(out); }
 
 std::int64_t framesRendered(const OfflineRender& player) { return player.framesRendered(); }
+
+std::optional<std::int64_t> seekToOrder(OfflineRender& player, int order, std::int64_t limitFrames) {
+    return player.seekToOrder(order, limitFrames);
+}
 
 std::optional<std::int64_t> passEndFrame(const OfflineRender& player) {
     if (!player.passEnded()) return std::nullopt;
@@ -86,11 +108,10 @@ std::span<const RowStart> rowStarts(const OfflineRender& player) { return player
 
 std::optional<std::int64_t> onePassFrames(const std::uint8_t* bytes, std::size_t size, std::int64_t limitFrames) {
     // Playing writes the song's playback part and the finetunes E5y sets, so the pass is measured
-    // on a song of its own.
+    // on a song of its own. The sequencer alone decides where rows start: nothing is mixed.
     const Song song = loadSong(bytes, size);
     if (!song) return std::nullopt;
     OfflineRender render(*song);
-    std::vector<std::int16_t> chunk(2 * kChunkFrames);
-    while (!render.passEnded() && render.framesRendered() < limitFrames) render.renderNextChunk(chunk.data());
+    while (!render.passEnded() && render.framesRendered() < limitFrames) render.skipNextChunk();
     return passEndFrame(render);
 }

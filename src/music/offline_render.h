@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -23,6 +24,15 @@ public:
     // Renders the next chunk of kChunkFrames stereo frames into `out`, 16-bit. Returns how many of
     // them belong to the first pass of the song: all of them until the pass ends inside a chunk.
     int renderNextChunk(std::int16_t* out);
+    // Moves the song on by a chunk as renderNextChunk does, frame for frame, without mixing a sound
+    // (by fewer frames when a seek reaches its row). Notes struck in a skipped chunk sound on
+    // afterwards from where they stood when struck.
+    void skipNextChunk();
+    // Moves the song on without mixing to the first row it plays at order position `order`, and
+    // returns the frame that row starts at: the next chunk rendered begins with it. None when the
+    // pass ends first, or has ended, or the song reaches frame `limitFrames` (the song then stands
+    // where it stopped).
+    std::optional<std::int64_t> seekToOrder(int order, std::int64_t limitFrames);
 
     // One pass ends where a row tick lands on an (order, row) already played; rows repeated by
     // the pattern-loop effect do not count.
@@ -46,7 +56,7 @@ private:
         void close() override {}
     };
 
-    void tickPlayed(const ModulePlayer& player, int frameInChunk, bool rowTick) override;
+    Next tickPlayed(const ModulePlayer& player, int frameInChunk, bool rowTick) override;
     void notePatternLoopJump(const Module& module, int order, int row);
 
     // Rows that a pattern loop is repeating: revisiting them is not the song coming round.
@@ -65,4 +75,5 @@ private:
     std::int64_t framesRendered_ = 0;
     std::int64_t passEndFrame_ = -1;
     std::int32_t nextChunkIndex_ = 0;
+    int seekOrder_ = -1;  // the order position a seek is moving to; -1 when none is
 };

@@ -20,10 +20,11 @@ struct Module;
 struct AudioThreadHandle;
 
 // Told of every tick the chunk renderer plays, after the sequencer ran and before its first frame
-// is mixed: lets an offline renderer see where each row starts. The show has none.
+// is mixed: lets an offline renderer see where each row starts, and stop there. The show has none.
 class TickObserver {
 public:
-    virtual void tickPlayed(const ModulePlayer& player, int frameInChunk, bool rowTick) = 0;
+    enum class Next { Go, Stop };  // Stop: the chunk ends before the tick's first frame
+    virtual Next tickPlayed(const ModulePlayer& player, int frameInChunk, bool rowTick) = 0;
 
 protected:
     TickObserver() = default;

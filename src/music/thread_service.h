@@ -9,6 +9,8 @@ class ThreadService {
 public:
     using Entry = void (*)(void* arg);
 
+    virtual ~ThreadService() = default;
+
     // Starts entry(arg) on a new thread raised to time-critical priority, so that the ring is
     // refilled even while the main thread is busy drawing. Null if no thread could be started.
     virtual AudioThreadHandle* startTimeCriticalThread(Entry entry, void* arg) = 0;
@@ -18,5 +20,4 @@ public:
 
 protected:
     ThreadService() = default;
-    ~ThreadService() = default;
 };

@@ -28,5 +28,4 @@ public:
 
 protected:
     GLDevice() = default;
-    ~GLDevice() = default;
 };

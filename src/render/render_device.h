@@ -2,9 +2,11 @@
 #include <cstdint>
 
 // The presentation device as the show sees it: a clock, a window with its GL context, and
-// the presentation of finished frames. Always destroyed through its concrete type.
+// the presentation of finished frames.
 class RenderDevice {
 public:
+    virtual ~RenderDevice() = default;
+
     virtual std::uint32_t currentTimeMs() = 0;
     // A fullscreen window takes the display mode width x height at colorBits and refreshRate, and
     // without the rate when the display refuses it; a backend that cannot change the display's mode
@@ -15,5 +17,4 @@ public:
 
 protected:
     RenderDevice() = default;
-    ~RenderDevice() = default;
 };

@@ -68,7 +68,7 @@ protected:
     }
     static std::vector<unsigned char> scenePicture() {
         std::vector<unsigned char> texels(static_cast<std::size_t>(kPictureWidth) * kPictureHeight * 4);
-        glBindTexture(GL_TEXTURE_2D, show_->objects.glass.target.colourTexture);
+        glBindTexture(GL_TEXTURE_2D, show_->objects.glass->target.colourTexture);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
         glBindTexture(GL_TEXTURE_2D, 0);
@@ -126,9 +126,9 @@ TEST_F(ComposeFrameTest, SetUpBuildsEverythingAndDrawsTheNoiseBeforeTheLetters) 
     EXPECT_EQ(setUpMessages_, 0u) << "no shader compile error";
     ASSERT_NE(objects.scroller, nullptr);
     EXPECT_NE(objects.distortionProgram, 0u);
-    EXPECT_NE(objects.ripple.rippleProgram, 0u);
-    EXPECT_EQ(objects.glass.target.width, kPictureWidth);
-    EXPECT_EQ(objects.glass.target.height, kPictureHeight);
+    EXPECT_NE(objects.ripple->rippleProgram, 0u);
+    EXPECT_EQ(objects.glass->target.width, kPictureWidth);
+    EXPECT_EQ(objects.glass->target.height, kPictureHeight);
     EXPECT_GT(objects.scroller->letters.count, 500);
 
     // The noise texture takes two numbers per texel of its 2048 x 2048 image first; the first
@@ -184,13 +184,13 @@ TEST_F(ComposeFrameTest, AFrameIsTheSameWhateverStateTheFrameBeforeLeft) {
 TEST_F(ComposeFrameTest, TextOffDrawsNoLettersAndMakesNoSplashes) {
     show_->showText = false;
     composeFrame(device(), *show_, kFirstLetterLanding, 0.02f);
-    EXPECT_EQ(show_->objects.ripple.drops.count, 0);
+    EXPECT_EQ(show_->objects.ripple->drops.count, 0);
     EXPECT_EQ(compareWithScene().differing, 0);
 
     // The same moment with the text on: the first letters land, splash and show over the scene.
     show_->showText = true;
     composeFrame(device(), *show_, kFirstLetterLanding, 0.0f);
-    EXPECT_GT(show_->objects.ripple.drops.count, 0);
+    EXPECT_GT(show_->objects.ripple->drops.count, 0);
     EXPECT_GT(compareWithScene().differing, 0);
     EXPECT_EQ(device().programs.current, 0u) << "the scroller releases its program";
 }

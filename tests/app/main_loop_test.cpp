@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,6 +36,7 @@ struct Heard {
 
 class LoggingStream final : public AudioStream {
 public:
+    ~LoggingStream() override { gLog.push_back("destroy stream"); }
     bool open() override {
         allocateRing();
         return true;
@@ -52,6 +54,7 @@ public:
 // quit once they are used up.
 class LoggingDevice final : public GLDevice {
 public:
+    ~LoggingDevice() override { gLog.push_back("destroy device"); }
     std::uint32_t currentTimeMs() override { return 0; }
     bool init(int, int, bool, float, int, int) override { return true; }
     void shutdown() override { gLog.push_back("device shutdown"); }
@@ -91,10 +94,8 @@ public:
 class LoggingPlatform final : public Platform {
 public:
     bool runConfigDialog(DisplaySettings&) override { return false; }
-    GLDevice* createDevice() override { return nullptr; }
-    void destroyDevice(GLDevice*) override { gLog.push_back("destroy device"); }
-    AudioStream* createAudioStream() override { return nullptr; }
-    void destroyAudioStream(AudioStream*) override { gLog.push_back("destroy stream"); }
+    std::unique_ptr<GLDevice> createDevice() override { return nullptr; }
+    std::unique_ptr<AudioStream> createAudioStream() override { return nullptr; }
     ThreadService& audioThreads() override { return threads; }
     LoggingThreads threads;
 };
@@ -114,9 +115,10 @@ protected:
     void SetUp() override {
         gLog.clear();
         gNowMicros = 0;
-        stream_ = new LoggingStream;
+        auto stream = std::make_unique<LoggingStream>();
+        stream_ = stream.get();
         stream_->open();
-        show_.music.stream = stream_;
+        show_.music.stream = std::move(stream);
         show_.music.module = Song(new Module());
         show_.music.player = createPlayer(*stream_);
         device_.stream = stream_;
@@ -124,11 +126,11 @@ protected:
     }
     void TearDown() override {
         if (show_.music.stream != nullptr) stream_->close();
-        delete stream_;
     }
 
     ShowState show_;
-    LoggingDevice device_;
+    std::unique_ptr<LoggingDevice> ownedDevice_ = std::make_unique<LoggingDevice>();
+    LoggingDevice& device_ = *ownedDevice_;  // handed over to the teardown
     LoggingPlatform platform_;
     LoggingStream* stream_ = nullptr;
 };
@@ -204,7 +206,7 @@ TEST_F(MainLoopTest, QuitRequestedBeforeTheFirstFrameDrawsNothing) {
 TEST_F(MainLoopTest, TeardownClosesTheWindowBeforeStoppingTheMusic) {
     show_.music.player->thread = reinterpret_cast<AudioThreadHandle*>(&platform_);  // any non-null handle
     show_.music.player->threadFinished = true;
-    tearDownShow(platform_, &device_, show_);
+    tearDownShow(platform_, std::move(ownedDevice_), show_);
     const std::vector<std::string> expected = {"device shutdown", "destroy device", "release audio thread",
                                                "close stream", "destroy stream"};
     EXPECT_EQ(gLog, expected);

@@ -217,8 +217,8 @@ TEST(LayerRules, TheTableRefusesTheEdgesTheArchitectureForbids) {
         {"fx", "music/module.h", true},
         {"ui", "fx/ripple.h", true},
         {"ui", "render/gl_device.h", true},
-        {"app", "platform/sdl/sdl_platform.h", true},  // only the entry point knows the backend
-        {"app", "music/module_player.h", true},        // callers use the music through its front door
+        {"app", "platform/sdl/sdl_gl_device.h", true},  // only the backend knows its own device
+        {"app", "music/module_player.h", true},         // callers use the music through its front door
         {"platform/web", "music/module_player.h", true},
         {"platform/sdl", "music/module.h", true},
         {"app", "SDL.h", false},

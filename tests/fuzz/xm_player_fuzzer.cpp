@@ -38,7 +38,10 @@ constexpr int kMaxTicksPerInput = 256;
 
 class TickCounter final : public TickObserver {
 public:
-    void tickPlayed(const ModulePlayer&, int, bool) override { ++ticks; }
+    Next tickPlayed(const ModulePlayer&, int, bool) override {
+        ++ticks;
+        return Next::Go;
+    }
     int ticks = 0;
 };
 

@@ -40,7 +40,7 @@ protected:
         for (float& pulse : cues_.lightPulse) pulse = 0.7f;
         testing::internal::CaptureStdout();
         const auto pictures = std::make_unique<JpegDecoder>();
-        createGlassScene(device(), scene_, cues_, kTargetWidth, kTargetHeight, *pictures);
+        scene_ = createGlassScene(device(), cues_, kTargetWidth, kTargetHeight, *pictures);
         setUpOutput_ = testing::internal::GetCapturedStdout();
         pulsesAfterSetUp_ = cues_;
     }
@@ -60,18 +60,18 @@ protected:
     // One frame through the current scene's camera.
     static void renderFrame(float frameDelta = 0.02f) {
         loadFramePerspective();
-        renderGlassScene(device().programs, scene_, cues_, kShowTime, frameDelta);
+        renderGlassScene(device().programs, *scene_, cues_, kShowTime, frameDelta);
     }
     // One frame from high above and in front, where all four lamps are in sight.
     static Matrix4 overview() { return lookAt({0, 5, -8}, {0, -0.5f, 0}, {0, 1, 0}); }
     static void renderOverview(float frameDelta = 0.02f) {
         loadFramePerspective();
-        drawGlassFrame(device().programs, scene_, cues_, overview(), kShowTime, frameDelta);
+        drawGlassFrame(device().programs, *scene_, cues_, overview(), kShowTime, frameDelta);
     }
 
     // The mean colour of a 5 x 5 patch of the target around (x, y).
     static Rgb patch(int x, int y) {
-        ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, scene_.target.framebuffer);
+        ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, scene_->target.framebuffer);
         const std::vector<unsigned char> p = readPixels(x - 2, y - 2, 5, 5);
         Rgb mean;
         for (std::size_t i = 0; i < p.size(); i += 4) {
@@ -100,9 +100,9 @@ protected:
     static constexpr float kShowTime = 1.0f;
 
     static std::vector<unsigned char> cubeFace(int lamp, int face) {
-        const int size = scene_.cubeMapSize;
+        const int size = scene_->cubeMapSize;
         std::vector<unsigned char> texels(static_cast<std::size_t>(size) * size * 4, 0xAB);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, scene_.lampCubeMap[lamp]);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, scene_->lampCubeMap[lamp]);
         glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
         glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
         return texels;
@@ -111,53 +111,52 @@ protected:
         return std::all_of(bytes.begin(), bytes.end(), [](unsigned char b) { return b == 0; });
     }
 
-    static GlassScene scene_;
+    static inline std::unique_ptr<GlassScene> scene_;
     static SceneCues cues_;
     static std::string setUpOutput_;
     static SceneCues pulsesAfterSetUp_;
 };
 
-GlassScene GlassSceneTest::scene_;
 SceneCues GlassSceneTest::cues_;
 std::string GlassSceneTest::setUpOutput_;
 SceneCues GlassSceneTest::pulsesAfterSetUp_;
 
 TEST_F(GlassSceneTest, BuildsItsTargetsProgramsAndLamps) {
     EXPECT_EQ(setUpOutput_.find("not found"), std::string::npos) << setUpOutput_;
-    EXPECT_NE(scene_.glassProgram, 0u);
-    EXPECT_NE(scene_.glossProgram, 0u);
-    for (int location : {scene_.glass.campos, scene_.glass.lightintense, scene_.glass.lightcolor,
-                         scene_.glass.refraction, scene_.glass.cubemap, scene_.glass.reflmap, scene_.gloss.gloss,
-                         scene_.gloss.lightcolor, scene_.gloss.map1, scene_.gloss.map2}) {
+    EXPECT_NE(scene_->glassProgram, 0u);
+    EXPECT_NE(scene_->glossProgram, 0u);
+    for (int location : {scene_->glass.campos, scene_->glass.lightintense, scene_->glass.lightcolor,
+                         scene_->glass.refraction, scene_->glass.cubemap, scene_->glass.reflmap, scene_->gloss.gloss,
+                         scene_->gloss.lightcolor, scene_->gloss.map1, scene_->gloss.map2}) {
         EXPECT_GE(location, 0);
     }
     for (float pulse : pulsesAfterSetUp_.lightPulse) EXPECT_EQ(pulse, 0.0f) << "the set-up puts out every lamp";
-    EXPECT_NE(scene_.cubeList, 0u);
-    EXPECT_NE(scene_.patternCubeMap, 0u);
-    EXPECT_NE(scene_.emissionTexture, 0u);
-    EXPECT_NE(scene_.noiseTexture, 0u);
+    EXPECT_NE(scene_->cubeList, 0u);
+    EXPECT_NE(scene_->patternCubeMap, 0u);
+    EXPECT_NE(scene_->emissionTexture, 0u);
+    EXPECT_NE(scene_->noiseTexture, 0u);
     for (int lamp = 0; lamp < kLampCount; ++lamp) {
-        EXPECT_FLOAT_EQ(scene_.lampPosition[lamp].x, kLamps[lamp].position.x);
-        EXPECT_FLOAT_EQ(scene_.lampColour[lamp].y, kLamps[lamp].colour.y);
+        EXPECT_FLOAT_EQ(scene_->lampPosition[lamp].x, kLamps[lamp].position.x);
+        EXPECT_FLOAT_EQ(scene_->lampColour[lamp].y, kLamps[lamp].colour.y);
     }
 
     // The target has exactly the size asked for, though neither side is a power of two.
-    EXPECT_EQ(scene_.target.width, kTargetWidth);
-    EXPECT_EQ(scene_.target.height, kTargetHeight);
+    EXPECT_EQ(scene_->target.width, kTargetWidth);
+    EXPECT_EQ(scene_->target.height, kTargetHeight);
     GLint width = 0, height = 0;
-    glBindTexture(GL_TEXTURE_2D, scene_.target.colourTexture);
+    glBindTexture(GL_TEXTURE_2D, scene_->target.colourTexture);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
     glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ(width, kTargetWidth);
     EXPECT_EQ(height, kTargetHeight);
 
-    ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, scene_.target.framebuffer);
+    ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, scene_->target.framebuffer);
     EXPECT_EQ(ext::glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), GLenum(GL_FRAMEBUFFER_COMPLETE_EXT));
-    EXPECT_EQ(scene_.cubeMapSize, 256);
+    EXPECT_EQ(scene_->cubeMapSize, 256);
     for (int lamp = 0; lamp < kLampCount; ++lamp) {
         for (int face = 0; face < kCubeFaceCount; ++face) {
-            ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, scene_.faceFramebuffer[lamp][face]);
+            ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, scene_->faceFramebuffer[lamp][face]);
             EXPECT_EQ(ext::glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), GLenum(GL_FRAMEBUFFER_COMPLETE_EXT))
                 << "lamp " << lamp << ", face " << face;
         }
@@ -188,7 +187,7 @@ TEST_F(GlassSceneTest, EachLampShowsInItsOwnColour) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     GLint framebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &framebuffer);
-    EXPECT_EQ(static_cast<unsigned>(framebuffer), scene_.target.framebuffer);
+    EXPECT_EQ(static_cast<unsigned>(framebuffer), scene_->target.framebuffer);
     EXPECT_EQ(device().programs.current, 0u);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
 

@@ -55,7 +55,7 @@ class RippleTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        createRipple(device(), sim_);
+        sim_ = createRipple(device());
         // The frame composition's calling context: no program, the frame perspective in the
         // current (projection) matrix, an identity model-view.
         useProgram(device().programs, 0);
@@ -67,7 +67,7 @@ protected:
     }
     void TearDown() override {
         ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-        glDeleteTextures(RippleSim::kRingSize, sim_.heightTextures);
+        glDeleteTextures(RippleSim::kRingSize, sim_->heightTextures);
         glMatrixMode(GL_MODELVIEW);
     }
 
@@ -86,8 +86,8 @@ protected:
     }
     // One frame of the water: the queued drops, then a step.
     void frame(const TextScroller* scroller = nullptr) {
-        if (scroller != nullptr) splatDrops(device().programs, sim_, scroller->fontTexture);
-        stepRipple(device().programs, sim_);
+        if (scroller != nullptr) splatDrops(device().programs, *sim_, scroller->fontTexture);
+        stepRipple(device().programs, *sim_);
     }
     // The largest difference from `expected` over the cells at least `margin` from the border.
     static float interiorError(const Field& field, float expected, int margin) {
@@ -98,19 +98,19 @@ protected:
         return error;
     }
 
-    RippleSim sim_;
+    std::unique_ptr<RippleSim> sim_;
 };
 
 TEST_F(RippleTest, BuildsThreeFlatFieldsAndItsProgram) {
-    EXPECT_NE(sim_.rippleProgram, 0u);
+    EXPECT_NE(sim_->rippleProgram, 0u);
     EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(sim_.current, 0);
+    EXPECT_EQ(sim_->current, 0);
     for (int i = 0; i < RippleSim::kRingSize; ++i) {
-        ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sim_.framebuffers[i]);
+        ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sim_->framebuffers[i]);
         EXPECT_EQ(ext::glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT),
                   static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT))
             << i;
-        EXPECT_TRUE(read(sim_.heightTextures[i]).allZero()) << i;
+        EXPECT_TRUE(read(sim_->heightTextures[i]).allZero()) << i;
     }
 }
 
@@ -119,30 +119,45 @@ TEST_F(RippleTest, StillWaterStaysExactlyFlat) {
         frame();
     }
     for (int i = 0; i < RippleSim::kRingSize; ++i) {
-        EXPECT_TRUE(read(sim_.heightTextures[i]).allZero()) << i;
+        EXPECT_TRUE(read(sim_->heightTextures[i]).allZero()) << i;
     }
 }
 
 // With previous and present both h, the steps give 0.85 h, then (2 * 0.85 - 1) * 0.85 h, ...
 // which only works out when every texture plays its part in the ring.
 TEST_F(RippleTest, RingOfFieldsRotatesStepByStep) {
-    const unsigned* textures = sim_.heightTextures;
+    const unsigned* textures = sim_->heightTextures;
     constexpr float h = 0.5f;
     fill(textures[0], h);  // previous
     fill(textures[1], h);  // present
 
     frame();
-    EXPECT_EQ(latestHeightTexture(sim_), textures[2]);
+    EXPECT_EQ(latestHeightTexture(*sim_), textures[2]);
     EXPECT_LT(interiorError(read(textures[2]), 0.85f * h, 1), 1e-3f);
 
     frame();
-    EXPECT_EQ(latestHeightTexture(sim_), textures[0]);
+    EXPECT_EQ(latestHeightTexture(*sim_), textures[0]);
     EXPECT_LT(interiorError(read(textures[0]), (2.0f * 0.85f - 1.0f) * 0.85f * h, 2), 1e-3f);
 
     frame();
-    EXPECT_EQ(sim_.current, 0);
-    EXPECT_EQ(latestHeightTexture(sim_), textures[1]);
+    EXPECT_EQ(sim_->current, 0);
+    EXPECT_EQ(latestHeightTexture(*sim_), textures[1]);
     EXPECT_LT(interiorError(read(textures[1]), (2.0f * 0.595f - 0.85f) * 0.85f * h, 3), 1e-3f);
+}
+
+// The text leaves front faces culled, and a frame that skips the scene steps the water right after
+// it: the step must draw its field whichever faces the pass before culled.
+TEST_F(RippleTest, AStepMovesTheWaterWhicheverFacesThePassBeforeCulled) {
+    constexpr float h = 0.5f;
+    for (const GLenum culled : {GL_BACK, GL_FRONT}) {
+        fill(sim_->heightTextures[sim_->current], h);                               // previous
+        fill(sim_->heightTextures[(sim_->current + 1) % RippleSim::kRingSize], h);  // present
+        glEnable(GL_CULL_FACE);
+        glCullFace(culled);
+        frame();
+        EXPECT_LT(interiorError(read(latestHeightTexture(*sim_)), 0.85f * h, 1), 1e-3f)
+            << "culled 0x" << std::hex << culled;
+    }
 }
 
 // The GL state a splat touches, to see that an empty queue leaves it alone.
@@ -189,28 +204,28 @@ TEST_F(RippleSplatTest, EmptyQueueTouchesNoState) {
     glColor4f(0.25f, 0.5f, 0.75f, 1.0f);
     ext::glActiveTextureARB(GL_TEXTURE1_ARB);
     glDisable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, sim_.heightTextures[2]);
+    glBindTexture(GL_TEXTURE_2D, sim_->heightTextures[2]);
     const SplatState before = SplatState::capture();
 
-    splatDrops(device().programs, sim_, scroller_->fontTexture);
+    splatDrops(device().programs, *sim_, scroller_->fontTexture);
 
     EXPECT_TRUE(SplatState::capture() == before);
-    EXPECT_EQ(sim_.drops.count, 0);
+    EXPECT_EQ(sim_->drops.count, 0);
     ext::glActiveTextureARB(GL_TEXTURE0_ARB);
     glEnable(GL_TEXTURE_2D);
-    EXPECT_TRUE(read(sim_.heightTextures[0]).allZero());
+    EXPECT_TRUE(read(sim_->heightTextures[0]).allZero());
 }
 
 TEST_F(RippleSplatTest, GlyphRaisesTheWaterWhereItLandsAndSpreadsAsRings) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // the text's blend, which the splat sets its own over
     // An 'o' at depth 200: 82 x 117.3 units, so about 105 x 150 cells around the centre; its
     // strokes are 13 units (17 cells) wide, its middle is open.
-    sim_.drops.append({0.0f, 0.0f, -200.0f, &glyph('o')});
-    splatDrops(device().programs, sim_, scroller_->fontTexture);
-    EXPECT_EQ(sim_.drops.count, 0);
-    EXPECT_EQ(sim_.drops.items, nullptr);
+    sim_->drops.append({0.0f, 0.0f, -200.0f, &glyph('o')});
+    splatDrops(device().programs, *sim_, scroller_->fontTexture);
+    EXPECT_EQ(sim_->drops.count, 0);
+    EXPECT_EQ(sim_->drops.items, nullptr);
 
-    const Field splashed = read(sim_.heightTextures[sim_.current]);
+    const Field splashed = read(sim_->heightTextures[sim_->current]);
     EXPECT_GT(splashed.at(212, 256), 0.9f) << "left stroke";
     EXPECT_GT(splashed.at(300, 256), 0.9f) << "right stroke";
     EXPECT_GT(splashed.at(256, 195), 0.9f) << "bottom stroke";
@@ -220,18 +235,18 @@ TEST_F(RippleSplatTest, GlyphRaisesTheWaterWhereItLandsAndSpreadsAsRings) {
     EXPECT_NEAR(footprint[2], 256 + 52, 3);
     EXPECT_NEAR(footprint[1], 256 - 75, 3);
     EXPECT_NEAR(footprint[3], 256 + 75, 3);
-    for (unsigned texture : {sim_.heightTextures[1], sim_.heightTextures[2]}) {
+    for (unsigned texture : {sim_->heightTextures[1], sim_->heightTextures[2]}) {
         EXPECT_TRUE(read(texture).allZero()) << "only the previous field is splashed";
     }
 
     // The raised previous field lowers the next one.
-    frame(scroller_);
-    EXPECT_LT(read(latestHeightTexture(sim_)).at(212, 256), -0.7f);
+    frame(scroller_.get());
+    EXPECT_LT(read(latestHeightTexture(*sim_)).at(212, 256), -0.7f);
 
     // The disturbance moves out by at most one cell a step and reaches beyond the footprint.
     constexpr int kSteps = 8;
-    for (int i = 1; i < kSteps; ++i) frame(scroller_);
-    const Field later = read(latestHeightTexture(sim_));
+    for (int i = 1; i < kSteps; ++i) frame(scroller_.get());
+    const Field later = read(latestHeightTexture(*sim_));
     const std::array<int, 4> spread = later.support();
     EXPECT_GE(spread[0], footprint[0] - kSteps);
     EXPECT_GE(spread[1], footprint[1] - kSteps);

@@ -3,6 +3,8 @@
 #include "fx/text_scroller.h"
 #include "support/gl_test_context.h"
 
+#include <memory>
+
 template <class Base>
 class WithTextScroller : public Base {
 protected:
@@ -11,9 +13,8 @@ protected:
         scroller_ = createTextScroller(Base::device());
     }
     static void TearDownTestSuite() {
-        delete scroller_;
-        scroller_ = nullptr;
+        scroller_.reset();
         Base::TearDownTestSuite();
     }
-    static inline TextScroller* scroller_ = nullptr;
+    static inline std::unique_ptr<TextScroller> scroller_;
 };

@@ -1,4 +1,5 @@
 #include "music/offline_render.h"
+#include "embedded/data.h"
 #include "module_bytes.h"
 #include "music/module.h"
 #include "music/module_player.h"
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -86,6 +90,124 @@ TEST(OfflineRender, PositionJumpBackEndsThePass) {
     s.renderPass();
     EXPECT_EQ(s.positions(), (Positions{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}}));
     EXPECT_EQ(s.render->passEndFrame(), 6 * kFramesPerTick);
+}
+
+// One pass of `bytes` rendered and mixed chunk by chunk: its sound, its rows and where it ends.
+struct RenderedPass {
+    std::vector<std::int16_t> sound;
+    std::vector<RowStart> rows;
+    std::optional<std::int64_t> end;
+};
+
+RenderedPass renderPass(const std::vector<std::uint8_t>& bytes) {
+    RenderedPass pass;
+    const Song song = loadSong(bytes.data(), bytes.size());
+    if (!song) return pass;
+    OfflineRender render(*song);
+    std::vector<std::int16_t> chunk(2 * kChunkFrames);
+    while (!render.passEnded() && render.framesRendered() < 44100 * 600) {
+        render.renderNextChunk(chunk.data());
+        pass.sound.insert(pass.sound.end(), chunk.begin(), chunk.end());
+    }
+    pass.rows = render.rows();
+    pass.end = passEndFrame(render);
+    return pass;
+}
+
+std::vector<std::uint8_t> showSongBytes() {
+    return {embedded::music_xm.bytes, embedded::music_xm.bytes + embedded::music_xm.size};
+}
+
+// Speed 2; a break from order 0's row 1 to order 1's row 2, which the pattern delay holds 3 rows more.
+xm::Module breakAndDelaySong() {
+    xm::Module song = twoPositionSong(2);
+    song.patterns[0].at(1, 1) = {0, 0, 0, xm::kPatternBreak, 0x02};
+    song.patterns[1].at(2, 1) = {0, 0, 0, xm::kExtended, xm::extended(xm::kPatternDelay, 3)};
+    return song;
+}
+
+// The length of a pass is measured by running the sequencer without mixing: it must end on the
+// frame a rendered pass ends on, whatever moves the song on.
+TEST(OfflineRender, APassMeasuredWithoutMixingEndsWhereTheRenderedPassEnds) {
+    xm::Module speedAndTempo = twoPositionSong(3);
+    speedAndTempo.patterns[0].at(1, 1) = {0, 0, 0, xm::kSetSpeed, 5};
+    speedAndTempo.patterns[1].at(2, 1) = {0, 0, 0, xm::kSetSpeed, 97};  // 97 BPM: ticks of 1090.7 frames
+    xm::Module loop = twoPositionSong();
+    loop.patterns[0].at(1, 1) = {0, 0, 0, xm::kExtended, xm::extended(xm::kPatternLoop, 0)};
+    loop.patterns[0].at(2, 1) = {0, 0, 0, xm::kExtended, xm::extended(xm::kPatternLoop, 2)};
+    xm::Module jumpBack = twoPositionSong();
+    jumpBack.patterns[1].at(1, 0) = {0, 0, 0, xm::kPositionJump, 0};
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"the show's song", showSongBytes()},
+        {"speed and tempo", xm::writeModule(speedAndTempo)},
+        {"break and delay", xm::writeModule(breakAndDelaySong())},
+        {"pattern loop", xm::writeModule(loop)},
+        {"jump back", xm::writeModule(jumpBack)},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::int64_t> rendered = renderPass(c.bytes).end;
+        ASSERT_TRUE(rendered.has_value()) << c.name;
+        EXPECT_EQ(onePassFrames(c.bytes.data(), c.bytes.size(), 44100 * 600), rendered) << c.name;
+    }
+}
+
+// A seek stops on the frame where the order's first row starts in a rendered pass, and what is
+// rendered next starts with that row; with no note sounding across it, it sounds as the rendered
+// pass does from there.
+TEST(OfflineRender, ASeekStartsTheNextChunkWithTheOrdersFirstRow) {
+    xm::Module quietFirstOrder = twoPositionSong();
+    quietFirstOrder.patterns[0].at(0, 0) = {};
+    quietFirstOrder.patterns[1].at(1, 1) = {xm::noteNumber(4, 0), 1, 0, 0, 0};
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        int order;
+        bool soundsAsRendered;
+    } cases[] = {
+        {"the show's song", showSongBytes(), 3, false},
+        {"a break to row 2", xm::writeModule(breakAndDelaySong()), 1, false},
+        {"a quiet first order", xm::writeModule(quietFirstOrder), 1, true},
+    };
+    for (const auto& c : cases) {
+        const RenderedPass pass = renderPass(c.bytes);
+        const auto first =
+            std::find_if(pass.rows.begin(), pass.rows.end(), [&](const RowStart& r) { return r.order == c.order; });
+        ASSERT_NE(first, pass.rows.end()) << c.name;
+
+        const Song song = loadSong(c.bytes.data(), c.bytes.size());
+        OfflinePlayer player = createOfflinePlayer(*song);
+        EXPECT_EQ(seekToOrder(*player, c.order, 44100 * 600), first->frame) << c.name;
+        std::vector<std::int16_t> chunk(2 * kChunkFrames);
+        renderNextChunk(*player, chunk.data());
+        const std::span<const RowStart> rows = rowStarts(*player);
+        ASSERT_FALSE(rows.empty()) << c.name;
+        const auto next =
+            std::find_if(rows.begin(), rows.end(), [&](const RowStart& r) { return r.frame >= first->frame; });
+        ASSERT_NE(next, rows.end()) << c.name;
+        EXPECT_EQ(std::make_pair(next->order, next->row), std::make_pair(first->order, first->row)) << c.name;
+        if (c.soundsAsRendered) {
+            const auto from = pass.sound.begin() + 2 * first->frame;
+            EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), from)) << c.name;
+        }
+    }
+}
+
+TEST(OfflineRender, ASeekFindsNoneBeyondThePassOrTheLimit) {
+    const std::vector<std::uint8_t> bytes = xm::writeModule(twoPositionSong());  // order 1 at frame 3528
+    const struct {
+        const char* why;
+        int order;
+        std::int64_t limitFrames;
+    } cases[] = {{"an order the song does not have", 2, 44100 * 600}, {"an order beyond the limit", 1, 3000}};
+    for (const auto& c : cases) {
+        const Song song = loadSong(bytes.data(), bytes.size());
+        OfflinePlayer player = createOfflinePlayer(*song);
+        EXPECT_EQ(seekToOrder(*player, c.order, c.limitFrames), std::nullopt) << c.why;
+        if (c.order == 2) EXPECT_EQ(seekToOrder(*player, 0, 44100 * 600), std::nullopt) << "the pass has ended";
+    }
 }
 
 TEST(OfflineRender, RowsStartAtTheirTicksFrame) {

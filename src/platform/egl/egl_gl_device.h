@@ -14,7 +14,7 @@ public:
     EglGLDevice() = default;
     EglGLDevice(const EglGLDevice&) = delete;
     EglGLDevice& operator=(const EglGLDevice&) = delete;
-    ~EglGLDevice();
+    ~EglGLDevice() override;
 
     std::uint32_t currentTimeMs() override;
     // width x height is the picture's size; `aspect` is the display's shape it is letterboxed for.

@@ -1,8 +1,8 @@
 // The show's entry point on Linux.
+#include "app/platform.h"
 #include "app/run_program.h"
-#include "platform/sdl/sdl_platform.h"
 
 int main() {
-    SdlPlatform platform;
+    SystemPlatform platform;
     return runProgram(platform);
 }

@@ -21,7 +21,7 @@ public:
     PulseAudioStream() = default;
     PulseAudioStream(const PulseAudioStream&) = delete;
     PulseAudioStream& operator=(const PulseAudioStream&) = delete;
-    ~PulseAudioStream();
+    ~PulseAudioStream() override;
 
     // Reaches the sound server; false when none answers (the show then plays through SDL).
     bool connect();

@@ -1,5 +1,4 @@
-#include "platform/sdl/sdl_platform.h"
-
+#include "app/platform.h"
 #include "platform/gtk/gtk_config_dialog.h"
 #include "platform/sdl/display_session.h"
 #include "platform/sdl/pulse_audio_stream.h"
@@ -8,11 +7,17 @@
 #include "platform/sdl/sdl_gl_device.h"
 #include "platform/sdl/sdl_show_counters.h"
 #include "platform/sdl/sdl_show_signals.h"
+#include "platform/sdl/sdl_thread_service.h"
 #include "ui/display_settings.h"
+
+// The show's services on Linux: SDL2 for the window, context and sound, GTK 3 for the dialog.
+SystemPlatform::SystemPlatform() : threads_(std::make_unique<SdlThreadService>()) {}
+
+SystemPlatform::~SystemPlatform() = default;
 
 // Where the windows go is settled before GTK or SDL opens anything: SDL's Wayland driver crashes
 // on a compositor without a seat, and a session with no display must not pass for a Cancel.
-bool SdlPlatform::runConfigDialog(DisplaySettings& settings) {
+bool SystemPlatform::runConfigDialog(DisplaySettings& settings) {
     const DisplaySession session = probeDisplaySession();
     const DisplayKind display = chooseDisplay(session);
     if (display == DisplayKind::Absent) endWithoutDisplay(whyNoDisplay(session));
@@ -28,31 +33,20 @@ bool SdlPlatform::runConfigDialog(DisplaySettings& settings) {
     return outcome == DialogOutcome::Start;
 }
 
-GLDevice* SdlPlatform::createDevice() {
+std::unique_ptr<GLDevice> SystemPlatform::createDevice() {
     // From the show's window on, Ctrl-C and SIGTERM end the show through its teardown; during
     // the dialog they end the process as usual, with nothing to restore.
     installShowSignalHandlers();
-    return new SdlGLDevice();
+    return std::make_unique<SdlGLDevice>();
 }
-
-void SdlPlatform::destroyDevice(GLDevice* device) { delete static_cast<SdlGLDevice*>(device); }
 
 // The sound server's own client knows when what it was given is heard; SDL's output, which does
 // not, plays only when no server answers.
-AudioStream* SdlPlatform::createAudioStream() {
-    auto* server = new PulseAudioStream();
+std::unique_ptr<AudioStream> SystemPlatform::createAudioStream() {
+    auto server = std::make_unique<PulseAudioStream>();
     if (server->connect()) {
         showCounters().soundServer.store(true, std::memory_order_relaxed);
         return server;
     }
-    delete server;
-    return new SdlAudioStream();
-}
-
-void SdlPlatform::destroyAudioStream(AudioStream* stream) {
-    if (auto* server = dynamic_cast<PulseAudioStream*>(stream)) {
-        delete server;
-    } else {
-        delete static_cast<SdlAudioStream*>(stream);
-    }
+    return std::make_unique<SdlAudioStream>();
 }

@@ -13,7 +13,7 @@ public:
     explicit WebGLDevice(bool keepPicture = false) : keepPicture_(keepPicture) {}
     WebGLDevice(const WebGLDevice&) = delete;
     WebGLDevice& operator=(const WebGLDevice&) = delete;
-    ~WebGLDevice();
+    ~WebGLDevice() override;
 
     std::uint32_t currentTimeMs() override;
     // The canvas's drawing buffer becomes width x height; `aspect` is the shape of the box the page

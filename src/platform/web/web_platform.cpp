@@ -1,17 +1,16 @@
-#include "platform/web/web_platform.h"
-
+#include "app/platform.h"
 #include "platform/web/web_audio_stream.h"
 #include "platform/web/web_gl_device.h"
+#include "platform/web/web_thread_service.h"
 
-bool WebPlatform::runConfigDialog(DisplaySettings& settings) {
-    settings = chosen_;
-    return true;
-}
+// The show's services in a browser.
+SystemPlatform::SystemPlatform() : threads_(std::make_unique<WebThreadService>()) {}
 
-GLDevice* WebPlatform::createDevice() { return new WebGLDevice(); }
+SystemPlatform::~SystemPlatform() = default;
 
-void WebPlatform::destroyDevice(GLDevice* device) { delete static_cast<WebGLDevice*>(device); }
+// The page is the dialog: its choices arrive with Start and are handed to the show as they are.
+bool SystemPlatform::runConfigDialog(DisplaySettings&) { return true; }
 
-AudioStream* WebPlatform::createAudioStream() { return new WebAudioStream(); }
+std::unique_ptr<GLDevice> SystemPlatform::createDevice() { return std::make_unique<WebGLDevice>(); }
 
-void WebPlatform::destroyAudioStream(AudioStream* stream) { delete static_cast<WebAudioStream*>(stream); }
+std::unique_ptr<AudioStream> SystemPlatform::createAudioStream() { return std::make_unique<WebAudioStream>(); }

@@ -1,6 +1,7 @@
 #include "platform/web/web_show_loop.h"
 
 #include "app/main_loop.h"
+#include "app/platform.h"
 #include "app/run_program.h"
 #include "app/show_setup.h"
 #include "app/show_state.h"
@@ -9,7 +10,7 @@
 #include "platform/web/gl/webgl_headers.h"
 #include "platform/web/web_audio_stream.h"
 #include "platform/web/web_gl_device.h"
-#include "platform/web/web_platform.h"
+#include "ui/display_settings.h"
 #include "ui/option_lists.h"
 
 #include <emscripten.h>
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 // clang-format off
 EM_JS(void, webPageShowEnded, (), {
@@ -32,12 +34,15 @@ namespace {
 constexpr double kPumpTimerMs = 50.0;
 
 struct LiveShow {
-    LiveShow(const DisplaySettings& settings, int maxSide) : platform(settings), settings(settings), maxSide(maxSide) {}
-    WebPlatform platform;
+    LiveShow(const DisplaySettings& settings, int maxSide) : settings(settings), maxSide(maxSide) {}
+    SystemPlatform platform;
     DisplaySettings settings;
     int maxSide;  // the GPU's largest drawing buffer side
     ShowState show;
-    WebGLDevice* device = nullptr;
+    std::unique_ptr<GLDevice> device;
+
+    // The device the platform made, with what only the page's has.
+    WebGLDevice& pageDevice() { return static_cast<WebGLDevice&>(*device); }
     long pumpTimer = 0;
 };
 
@@ -52,7 +57,7 @@ std::uintptr_t gShowing = 0;
 
 void pumpMusic(LiveShow& live) {
     pumpAudio(*live.show.music.player);
-    static_cast<WebAudioStream*>(live.show.music.stream)->handOver();
+    static_cast<WebAudioStream&>(*live.show.music.stream).handOver();
 }
 
 void onPumpTimer(void*) {
@@ -62,9 +67,9 @@ void onPumpTimer(void*) {
 void endShow() {
     LiveShow& live = *gShow;
     if (live.pumpTimer != 0) emscripten_clear_interval(live.pumpTimer);
-    gFramesOfEndedShowings += live.device->framesPresented();
+    gFramesOfEndedShowings += live.pageDevice().framesPresented();
     gFramesPresented = gFramesOfEndedShowings;
-    tearDownShow(live.platform, live.device, live.show);
+    tearDownShow(live.platform, std::move(live.device), live.show);
     gShow.reset();
     webPageShowEnded();
 }
@@ -77,7 +82,7 @@ EM_BOOL onAnimationFrame(double /*now*/, void* showing) {
         return EM_FALSE;
     }
     runLiveFrame(*live.device, live.show);
-    gFramesPresented = gFramesOfEndedShowings + live.device->framesPresented();
+    gFramesPresented = gFramesOfEndedShowings + live.pageDevice().framesPresented();
     // After the frame: the music's clock starts once the first frame, the slowest, is drawn.
     pumpMusic(live);
     if (live.pumpTimer == 0) live.pumpTimer = emscripten_set_interval(&onPumpTimer, kPumpTimerMs, nullptr);
@@ -118,7 +123,7 @@ DisplaySettings resizeWithinLimits(LiveShow& live, int width, int height) {
     resized.width = width;
     resized.height = height;
     keepWithinDrawingLimits(resized, live.maxSide);
-    live.device->resize(resized.width, resized.height);
+    live.pageDevice().resize(resized.width, resized.height);
     return resized;
 }
 
@@ -132,13 +137,10 @@ EMSCRIPTEN_KEEPALIVE int webStartShow(int width, int height, int fullscreen, int
     DisplaySettings chosen = settingsFromPage(width, height, fullscreen, showText, aspectIndex, samplesIndex);
     keepWithinDrawingLimits(chosen, maxSide);
     auto live = std::make_unique<LiveShow>(chosen, maxSide);
-    DisplaySettings settings;
-    live->platform.runConfigDialog(settings);
     int exitCode = kExitNormal;
-    GLDevice* device = startShow(live->platform, settings, live->show, exitCode);
-    // As the native program ends here, the page stops: the device is not released, the page says why.
-    if (device == nullptr) return exitCode == kExitAudioFailed ? kShowAudioFailed : kShowDeviceFailed;
-    live->device = static_cast<WebGLDevice*>(device);
+    live->device = startShow(live->platform, chosen, live->show, exitCode);
+    // As the native program ends here, the page stops and says why.
+    if (!live->device) return exitCode == kExitAudioFailed ? kShowAudioFailed : kShowDeviceFailed;
     gShow = std::move(live);
     emscripten_request_animation_frame_loop(&onAnimationFrame, reinterpret_cast<void*>(++gShowing));
     return kShowRunning;
@@ -156,7 +158,7 @@ EMSCRIPTEN_KEEPALIVE void webRedrawShowAt(int width, int height) {
     if (!gShow) return;
     LiveShow& live = *gShow;
     const DisplaySettings smaller = resizeWithinLimits(live, width, height);
-    const auto& old = live.show.objects.glass.target;
+    const auto& old = live.show.objects.glass->target;
     deleteRenderTarget(old.framebuffer, old.colourTexture);
     const RenderSize target = renderSizeFor(smaller);
     resizeSceneTarget(live.show, target.width, target.height);

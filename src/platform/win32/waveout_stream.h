@@ -14,7 +14,7 @@
 class WaveOutStream final : public AudioStream {
 public:
     WaveOutStream();
-    ~WaveOutStream();
+    ~WaveOutStream() override;
     WaveOutStream(const WaveOutStream&) = delete;
     WaveOutStream& operator=(const WaveOutStream&) = delete;
 

@@ -1,10 +1,10 @@
 // The show's entry point on Windows. It takes no command line.
+#include "app/platform.h"
 #include "app/run_program.h"
-#include "platform/win32/win32_platform.h"
 
 #include <windows.h>
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int /*showCommand*/) {
-    Win32Platform platform;
+    SystemPlatform platform;
     return runProgram(platform);
 }
