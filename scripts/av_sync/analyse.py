@@ -221,6 +221,21 @@ def silent_gaps(sound):
     return int(np.sum(lengths >= GAP_SECONDS * RATE))
 
 
+def gaps_line(folder, sound, sound_times):
+    """Silence in the sound: from the pass recorded coarsely for it when there is one (a fine
+    recorder sets a PipeWire server's cycle short and brings gaps of its own), else from the
+    clock's recording."""
+    coarse = folder / "gaps-audio.nut"
+    source = "the gap pass (100 ms pieces)"
+    if coarse.exists():
+        sound, sound_times = read_audio(coarse)
+    else:
+        source = "the clock's recording (10 ms pieces)"
+    recorded = sound_times[-1] - sound_times[0]
+    return (f"{np.mean(np.abs(sound) < 1) * 100:.0f}% of the {recorded:.0f} s in {source} silent, "
+            f"{silent_gaps(sound) * 60 / recorded:.0f} gaps of {GAP_SECONDS * 1000:.0f} ms or more a minute")
+
+
 def steady(points, wall):
     """Whether the song heard is known at each wall time: matched blocks lie close on both sides
     and agree, so no gap in the sound falls between them."""
@@ -416,12 +431,10 @@ def main():
           f"(spread {np.std(picture_late) * 1000:.1f}, {len(picture_late)} flashes); taken off below")
     jumps = sound_jumps(points)
     largest = f", largest {np.max(np.abs(jumps)) * 1000:.0f} ms" if len(jumps) else ""
-    recorded = sound_times[-1] - sound_times[0]
     print(f"sound matched to the song in {len(points)} blocks of {BLOCK_SECONDS} s; "
           f"the song heard jumped against the wall clock {len(jumps)} times{largest}; "
-          f"{points[-1, 1] - points[0, 1]:.1f} s of song heard in {points[-1, 0] - points[0, 0]:.1f} s; "
-          f"{np.mean(np.abs(sound) < 1) * 100:.0f}% of the {recorded:.0f} s recorded silent, "
-          f"{silent_gaps(sound) * 60 / recorded:.0f} gaps of {GAP_SECONDS * 1000:.0f} ms or more a minute")
+          f"{points[-1, 1] - points[0, 1]:.1f} s of song heard in {points[-1, 0] - points[0, 0]:.1f} s")
+    print(gaps_line(folder, sound, sound_times))
     frame_period = 1.0 / seen_fps if seen_fps else 0.0
     print(f"{'measure':<16}{'mean ms':>9}{'median ms':>11}{'spread ms':>11}{'within':>18}{'count':>8}")
     mean, median, spread, share, count = describe(clock, CLOCK_GOAL_SECONDS)

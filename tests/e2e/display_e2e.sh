@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Where the dialog and the show go in each kind of desktop session, and that the show draws there.
 # Usage: display_e2e.sh <session> <program>
-#   x11       an X screen only: both are X windows
-#   wayland   a Wayland compositor only: both are its clients
-#   both      DISPLAY and WAYLAND_DISPLAY set, as in a GNOME or KDE session: the show goes native
-#             on Wayland, not to the X server beside it
+#   x11            an X screen only: both are X windows; the show ends on SIGTERM
+#   wayland        a Wayland compositor only: both are its clients; the show ends on Escape
+#   both           DISPLAY and WAYLAND_DISPLAY set, as in a GNOME or KDE session: the show goes
+#                  native on Wayland, not to the X server beside it; it ends on Escape
 # The compositor is weston with its X11 backend inside the test's Xvfb, which gives it a seat
 # (keyboard and pointer) as a desktop has; a headless weston has none. Start is pressed through
 # the accessibility bus (press_start.py), which finds the dialog's button wherever the compositor
-# put the dialog. The sound goes to SDL's dummy device: no sound server is asked.
+# put the dialog. Keys reach a Wayland show as a user's do: through weston's window on the X
+# screen, with X's test extension. The sound goes to SDL's dummy device: no sound server
+# is asked.
 set -uo pipefail
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
@@ -19,6 +21,8 @@ source "$(dirname "$0")/e2e_lib.sh"
 }
 session="$1"
 program="$2"
+ending=escape
+[ "$session" = x11 ] && ending=terminate
 readonly appear_seconds=90
 
 [ -e "$program" ] || e2e_skip "no program at $program (build its preset first)"
@@ -28,6 +32,7 @@ done
 /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null || e2e_skip "AT-SPI's Python binding is not installed"
 
 weston_pid=""
+weston_window=""
 bus_pid=""
 stop_session() {
     e2e_cleanup
@@ -55,6 +60,16 @@ if [ "$session" != x11 ]; then
         sleep 0.1
     done
     [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || e2e_fail "weston did not start: $(tail -n 3 "$e2e_tmp/weston.log")"
+    # Weston's own window on the X screen takes the keys for its clients: X's focus on it, with
+    # the pointer on its panel.
+    for _ in $(seq 100); do
+        weston_window="$(xwininfo -root -tree | awk '/"Weston Compositor/ { print $1; exit }')"
+        [ -n "$weston_window" ] && break
+        sleep 0.1
+    done
+    [ -n "$weston_window" ] || e2e_fail "weston's window is not on the X screen"
+    xdotool mousemove --window "$weston_window" 512 16 windowfocus --sync "$weston_window" ||
+        e2e_fail "weston's window took no focus"
 fi
 x_display="$DISPLAY"
 [ "$session" = wayland ] && unset DISPLAY
@@ -97,7 +112,14 @@ else
     grep -qi '"velqorn bbq 2010' <<<"$x_windows" && e2e_fail "the show went to the X screen, not to Wayland"
 fi
 
-kill -TERM "$e2e_program_pid"
+case "$ending" in
+    terminate)
+        kill -TERM "$e2e_program_pid"
+        ;;
+    escape)
+        DISPLAY="$x_display" xdotool key Escape
+        ;;
+esac
 e2e_wait_exit 30
-[ "$e2e_exit_code" = 0 ] || e2e_fail "exit code $e2e_exit_code after SIGTERM, expected 0"
+[ "$e2e_exit_code" = 0 ] || e2e_fail "exit code $e2e_exit_code after the $ending, expected 0 (124: still running)"
 echo "PASS"

@@ -26,13 +26,23 @@ before="$(e2e_show_counters)"
 [ "$(e2e_counter sound_server "$before")" = 1 ] || e2e_fail "the show did not play through the sound server that answered"
 # The music plays where it started before it is moved.
 private_pulse_record private_sink "on the first sink"
-pactl move-sink-input "$stream" other_sink || e2e_fail "the server did not move the show's stream"
-# The new sink wakes from its suspension once the stream is on it (a monitor recorded before
-# that hears nothing on PipeWire).
-for _ in $(seq 100); do
-    pactl list short sinks | grep -q '	other_sink	.*RUNNING' && break
-    sleep 0.1
+# The stream is moved, and asked again while the server does not list it on the new sink:
+# PipeWire's session manager may not know a sink made a moment ago yet, and keeps the stream
+# where it was.
+other_sink="$(pactl list short sinks | awk '$2 == "other_sink" { print $1 }')"
+sink_of_stream() { pactl list short sink-inputs | awk -v s="$stream" '$1 == s { print $2 }'; }
+for _ in $(seq 15); do
+    pactl move-sink-input "$stream" other_sink || e2e_fail "the server did not move the show's stream"
+    for _ in $(seq 20); do
+        [ "$(sink_of_stream)" = "$other_sink" ] && break 2
+        sleep 0.1
+    done
+    echo "the server still lists the stream on sink $(sink_of_stream); moving it again"
 done
+[ "$(sink_of_stream)" = "$other_sink" ] || e2e_fail "the server did not move the show's stream"
+# The new sink wakes from its suspension once the stream is on it, later on a busy machine: the
+# music is waited for there, then recorded and placed.
+private_pulse_wait_sound other_sink 60 "on the sink the stream moved to"
 private_pulse_record other_sink "on the sink the stream moved to"
 after="$(e2e_show_counters)"
 echo "before: $before"

@@ -11,8 +11,11 @@
 #   private_pulse_kill       kills it at once, as a crashed sound server goes
 #   private_pulse_sink <name>  loads a null sink so named on the server in use, waits until it is
 #                            listed and prints its module's number
+#   private_pulse_wait_sound <sink> <s> <when>
+#                            records the sink in short pieces until one holds sound (at most
+#                            s seconds), or fails on silence
 #   private_pulse_record <sink> <when>
-#                            records 4 s of the sink and fails on silence; with $E2E_XM2WAV and
+#                            records 5 s of the sink and fails on silence; with $E2E_XM2WAV and
 #                            $E2E_MODULE set, also when the music is not where the show's clock
 #                            (a counters line taken while recording) says it was
 #   private_pulse_show <s> <program> [runner...]
@@ -116,31 +119,65 @@ private_pulse_sink() {
     e2e_fail "the null sink $1 did not appear"
 }
 
+# The RMS amplitude of a raw recording (44.1 kHz, 16-bit stereo), as sox's stat gives it.
+private_pulse_rms() {
+    sox -t raw -r 44100 -e signed -b 16 -c 2 "$1" -n stat 2>&1 | sed -n 's/^RMS *amplitude: *//p'
+}
+
+private_pulse_heard() { awk -v r="${1:-0}" 'BEGIN { exit !(r > 0.01) }'; }
+
+private_pulse_wait_sound() {
+    local sink="$1" seconds="$2" when="$3" piece="$e2e_tmp/piece-$1.raw" rms=""
+    # Each piece is a new recording stream: one connected to a sink still suspended may hear
+    # nothing after it wakes (PipeWire).
+    local deadline=$((SECONDS + seconds))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        timeout 1 parec -d "$sink.monitor" --latency-msec=50 --format=s16le --rate=44100 --channels=2 >"$piece"
+        rms="$(private_pulse_rms "$piece")"
+        private_pulse_heard "$rms" && return 0
+    done
+    echo "the server's sinks and streams then:"
+    pactl list short sinks
+    pactl list short sink-inputs
+    e2e_show_counters
+    e2e_fail "silence $when for ${seconds} s (RMS ${rms:-none})"
+}
+
 private_pulse_record() {
     local sink="$1" when="$2" recording="$e2e_tmp/recording-$1.raw" rms started counters
-    # The recording's start and the show's position on one clock, the monotonic one.
-    started="$(/usr/bin/python3 -c 'import time; print(time.monotonic())')"
-    timeout 4 parec -d "$sink.monitor" --latency-msec=50 --format=s16le --rate=44100 --channels=2 >"$recording" &
+    timeout 5 parec -d "$sink.monitor" --latency-msec=50 --format=s16le --rate=44100 --channels=2 >"$recording" &
+    # The recording's start and the show's position on one clock, the monotonic one. The start is
+    # read from the sound as it arrives (the moment less what it holds): the recorder itself may
+    # take most of a second to start on a busy machine.
+    started="$(/usr/bin/python3 -c 'import os, sys, time
+deadline = time.monotonic() + 4
+while time.monotonic() < deadline:
+    now, size = time.monotonic(), os.path.getsize(sys.argv[1])
+    if size > 0:
+        print(now - size / 176400)
+        break
+    time.sleep(0.005)' "$recording")"
+    [ -n "$started" ] || e2e_fail "the recorder heard nothing $when"
     sleep 1
     counters="$(e2e_show_counters)"
     wait $!
-    rms="$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$recording" -n stat 2>&1 | sed -n 's/^RMS *amplitude: *//p')"
+    rms="$(private_pulse_rms "$recording")"
     echo "sound $when: RMS $rms"
-    awk -v r="${rms:-0}" 'BEGIN { exit !(r > 0.01) }' || e2e_fail "silence $when (RMS ${rms:-none})"
+    private_pulse_heard "$rms" || e2e_fail "silence $when (RMS ${rms:-none})"
     [ -n "${E2E_KEEP:-}" ] && cp "$recording" "$E2E_KEEP"/
     [ -n "${E2E_XM2WAV:-}" ] || return 0
     [ -e "$e2e_tmp/reference.wav" ] ||
         "$E2E_XM2WAV" --seconds 150 "$E2E_MODULE" "$e2e_tmp/reference.wav" >/dev/null || e2e_fail "xm2wav failed"
-    # Within half a second (the recorder takes a moment to start, longer on a busy machine): music
-    # from where the sound stopped is seconds away. One second is compared, at each of three places
-    # until one matches: a busy server drops sound now and then (PipeWire often), and PulseAudio's
-    # null sink replays a few tens of milliseconds a while after a stream moved (with paplay too);
-    # either spoils the second it falls in.
+    # Within half a second: music from where the sound stopped is seconds away. One second is
+    # compared, every half second of the recording until one matches: a busy server drops sound
+    # now and then (PipeWire many times a second under load), and PulseAudio's null sink replays a
+    # few tens of milliseconds a while after a stream moved (with paplay too); either spoils the
+    # second it falls in.
     /usr/bin/python3 -c 'import numpy' 2>/dev/null || e2e_skip "numpy is not installed"
     local start skip
     start="$(awk -v a="$(e2e_counter audio_seconds "$counters")" -v h="$(e2e_counter heard_at_s "$counters")" \
         -v s="$started" 'BEGIN { print a - (h - s) }')"
-    for skip in 0.1 1.1 2.1; do
+    for skip in 0.1 0.6 1.1 1.6 2.1 2.6 3.1; do
         /usr/bin/python3 "$e2e_dir/sound_offset.py" "$recording" "$e2e_tmp/reference.wav" --skip "$skip" \
             --start "$start" --tolerance 22050 --search 44100 --length 1 --threshold 0.8 && return 0
     done

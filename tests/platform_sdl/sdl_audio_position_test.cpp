@@ -36,6 +36,23 @@ TEST(SdlHeardPosition, TwoBlocksBehindWhatWasHandedOverAndMovingWithTheClock) {
     for (const auto& c : cases) EXPECT_EQ(heardBytes(c.handedOut, kBlock, c.elapsedBytes), c.heard) << c.what;
 }
 
+// SDL's ALSA driver holds one block more than the others between a callback and the listener.
+TEST(SdlHeardPosition, TheDriverSaysHowManyBlocksWaitBeforeTheListener) {
+    const struct {
+        const char* driver;
+        std::uint64_t heard;
+    } cases[] = {
+        {"alsa", 97 * kBlock + 2048},
+        {"pulseaudio", 98 * kBlock + 2048},
+        {"pipewire", 98 * kBlock + 2048},
+        {nullptr, 98 * kBlock + 2048},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(heardBytes(100 * kBlock, kBlock, 2048, kStallBytes, blocksBehindFor(c.driver)), c.heard)
+            << (c.driver ? c.driver : "no driver");
+    }
+}
+
 TEST(SdlHeardPosition, NeverGoesBackWhenCallbacksComeEarlyOrLate) {
     // Callbacks with jitter; the position is read every 1/4 of a block in between.
     const std::uint64_t gaps[] = {kBlock, kBlock, kBlock / 2, 3 * kBlock, kBlock, kBlock / 4, kBlock * 2, kBlock};

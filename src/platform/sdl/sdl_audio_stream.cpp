@@ -9,20 +9,27 @@
 #include <ctime>
 #include <limits>
 
-// SDL tells us only the size of the blocks it asks for, not how far the sound card is. At the
-// moment of a callback the device has just started playing the block handed over before, and the
-// block being filled now waits behind it: the listener is two blocks behind what was handed over.
-// Between callbacks the position moves on with the clock, up to one block, so the show's clock
-// runs smoothly instead of jumping a block at a time. A device that stops asking (its sound
-// server gone) would stop the show with it: past `stallLimit` bytes of time without a callback the
-// position runs on with the clock, and the show goes on without sound.
+// SDL tells us only the size of the blocks it asks for and its driver's name, not how far the sound
+// card is. The driver says how many blocks wait between a callback and the listener (see
+// blocksBehindFor). Between callbacks the position moves on with the clock, up to one block, so the
+// show's clock runs smoothly instead of jumping a block at a time. A device that stops asking (its
+// sound server gone) would stop the show with it: past `stallLimit` bytes of time without a
+// callback the position runs on with the clock, and the show goes on without sound.
 std::uint64_t heardBytes(std::uint64_t handedOut, std::uint32_t block, std::uint64_t elapsedBytes,
-                         std::uint64_t stallLimit) {
-    const std::uint64_t behind = 2 * static_cast<std::uint64_t>(block);
+                         std::uint64_t stallLimit, std::uint32_t blocksBehind) {
+    const std::uint64_t behind = blocksBehind * static_cast<std::uint64_t>(block);
     const std::uint64_t played = std::min<std::uint64_t>(elapsedBytes, block) + stalledBytes(elapsedBytes, stallLimit);
     if (handedOut + played < behind) return 0;
     const std::uint64_t bytes = handedOut + played - behind;
     return bytes - bytes % kBytesPerFrame;
+}
+
+// SDL 2's ALSA driver gives the card a buffer of two blocks and blocks in its write until one is
+// free: a callback comes as the older of the two starts playing, so the listener is three blocks
+// behind the total handed over with the block just filled (the block size is the one reported).
+// Other drivers keep about one block beside the one being filled.
+std::uint32_t blocksBehindFor(const char* driver) {
+    return driver != nullptr && std::strcmp(driver, "alsa") == 0 ? 3 : 2;
 }
 
 std::uint64_t stalledBytes(std::uint64_t elapsedBytes, std::uint64_t stallLimit) {
@@ -74,6 +81,7 @@ bool SdlAudioStream::open() {
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device_ == 0) return false;
     blockBytes_ = obtained.size;
+    blocksBehind_ = blocksBehindFor(SDL_GetCurrentAudioDriver());
     return true;
 }
 
@@ -160,13 +168,15 @@ std::uint32_t SdlAudioStream::playPositionBytes() {
         if (sequence_.load(std::memory_order_relaxed) == before) break;
     }
     if (total == 0) return 0;  // the device has not asked for anything yet
-    const std::uint64_t heard = heardBytes(total, blockBytes_, bytesInTicks(clock_.now() - at), stallLimit(total));
+    const std::uint64_t heard =
+        heardBytes(total, blockBytes_, bytesInTicks(clock_.now() - at), stallLimit(total), blocksBehind_);
     // For a measurement beside the show: the position, the moment it stands for on the system's
-    // monotonic clock, and the latency assumed (two blocks: SDL reports nothing finer).
+    // monotonic clock, and the latency assumed (the blocks behind: SDL reports nothing finer).
     ShowCounters& counters = showCounters();
     counters.heardBytes.store(heard, std::memory_order_relaxed);
     counters.heardAtMicros.store(monotonicMicros(), std::memory_order_relaxed);
-    counters.latencyMicros.store(2 * static_cast<std::int64_t>(blockBytes_) * 1000000 / kOutputBytesPerSecond,
+    counters.latencyMicros.store(blocksBehind_ * static_cast<std::int64_t>(blockBytes_) * 1000000 /
+                                     kOutputBytesPerSecond,
                                  std::memory_order_relaxed);
     // A 32-bit count wraps after a whole number of rings, as the waveOut position does.
     return static_cast<std::uint32_t>(heard);

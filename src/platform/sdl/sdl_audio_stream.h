@@ -39,8 +39,9 @@ private:
     std::uint64_t bytesInTicks(std::uint64_t ticks) const;
 
     StreamClock clock_;
-    std::uint32_t device_ = 0;      // SDL_AudioDeviceID
-    std::uint32_t blockBytes_ = 0;  // bytes per callback, as the device was opened
+    std::uint32_t device_ = 0;        // SDL_AudioDeviceID
+    std::uint32_t blockBytes_ = 0;    // bytes per callback, as the device was opened
+    std::uint32_t blocksBehind_ = 2;  // the listener's distance from the hand-over, in blocks
 
     // What the callback publishes for the position: bytes handed to the device so far and the
     // performance-counter time of that hand-over. A sequence count makes the pair consistent:
@@ -63,11 +64,15 @@ private:
 inline constexpr std::uint64_t kStallBytes = kOutputBytesPerSecond / 4;
 
 // Where the listener is, in bytes since start, from the last hand-over of `block` bytes that
-// brought the total to `handedOut`, `elapsedBytes` of real time ago. Never beyond what was handed
-// over while the device keeps asking, never below 0, and continuous from one hand-over to the
-// next when they come on time; past `stallLimit` it moves on with the clock.
+// brought the total to `handedOut`, `elapsedBytes` of real time ago, on a device that holds
+// `blocksBehind` blocks between the callback and the listener. Never beyond what was handed over
+// while the device keeps asking, never below 0, and continuous from one hand-over to the next
+// when they come on time; past `stallLimit` it moves on with the clock.
 std::uint64_t heardBytes(std::uint64_t handedOut, std::uint32_t block, std::uint64_t elapsedBytes,
-                         std::uint64_t stallLimit = kStallBytes);
+                         std::uint64_t stallLimit = kStallBytes, std::uint32_t blocksBehind = 2);
+
+// Blocks between what SDL's driver so named has just been handed and what is heard at that moment.
+std::uint32_t blocksBehindFor(const char* driver);
 
 // An underrun: the device starts a chunk of `ring` that the writer has not written again since the
 // device last started it, and old music plays. Counts those whose first byte lies in
