@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Every way the page can be let down ends in words a visitor understands and a way on: a browser
 without WebGL 2, without a float render target or without Web Audio gets a clear message and no
-Start; a program file that cannot be loaded (blocked, missing, the wrong file, cut off) gets a
-message and Retry, in the show's page and in still mode alike; a WebGL context lost during the show
-ends it with a message, and Start plays it again."""
+Start; a program file or the song that cannot be loaded (blocked, missing, the wrong file, cut off,
+damaged) gets a message and Retry, in the show's page and in still mode alike; a Start pressed
+before the song is in says the show waits for it, and plays it once it is in; a WebGL context lost
+during the show ends it with a message, and Start plays it again."""
 
 import argparse
 import os
@@ -20,15 +21,35 @@ CAPABILITY = "capability"  # before the page loads: no Start, and the still page
 LOADING = "loading"  # a program file: Retry, and the still page fails too
 SOUND = "sound"  # no Start (stills have no sound)
 SHOW = "show"  # during the show: it ends, and Start plays it again
+LATE = "late"  # the song held back until the page releases it: Start waits for it
 
 
-def wasm_answer(answer):
-    """A fetch that answers the program's WebAssembly with `answer(realFetch, url)`."""
+def file_answer(suffix, answer):
+    """A fetch that answers the file whose name ends with `suffix` with `answer(realFetch, url)`."""
     return f"""
         const realFetch = window.fetch;
         window.fetch = function (url, ...rest) {{
-            return String(url).endsWith(".wasm") ? ({answer})(realFetch, url) : realFetch.call(this, url, ...rest);
+            return String(url).endsWith("{suffix}") ? ({answer})(realFetch, url) : realFetch.call(this, url, ...rest);
         }};"""
+
+
+def wasm_answer(answer):
+    return file_answer(".wasm", answer)
+
+
+def song_answer(answer):
+    return file_answer("music.xm", answer)
+
+
+# The song's answer comes once Start is offered (at once in still mode), as on a slow line.
+ONCE_START_IS_OFFERED = """new Promise((offered) => {
+    const poll = setInterval(() => {
+        if (document.documentElement.classList.contains("still") || !document.getElementById("start").disabled) {
+            clearInterval(poll);
+            offered();
+        }
+    }, 20);
+})"""
 
 
 # Each case takes something away from the browser before the page loads: (name, the script that
@@ -58,6 +79,13 @@ CASES = [
         .then((bytes) => new Response(bytes.slice(0, bytes.byteLength / 2), {headers: {
             'Content-Type': 'application/wasm', 'Content-Length': String(bytes.byteLength)}}))"""),
      "was cut off", LOADING),
+    ("the song missing", song_answer(f"() => {ONCE_START_IS_OFFERED}.then(() => new Response('gone', {{status: 404}}))"),
+     "does not have the show's music (it answered 404", LOADING),
+    ("the song damaged", song_answer("() => Promise.resolve(new Response('not a song at all'))"),
+     "The show's music arrived damaged", LOADING),
+    ("the song late", song_answer("""(realFetch, url) => new Promise((release) => {
+        window.velqornReleaseSong = () => release(realFetch(url)); })"""),
+     "The show starts once its music is in", LATE),
     ("the JavaScript missing", """
         const source = Object.getOwnPropertyDescriptor(HTMLScriptElement.prototype, "src");
         Object.defineProperty(HTMLScriptElement.prototype, "src", {
@@ -75,17 +103,35 @@ CASES = [
 
 MESSAGE = "document.getElementById('message').textContent"
 START_DISABLED = "return document.getElementById('start').disabled;"
+PRESS_START = """
+    document.getElementById('size').value = '640x360';
+    document.getElementById('fullscreen').checked = false;
+    document.getElementById('start').click();"""
+
+
+def check_waiting(browser, name, words):
+    """Start pressed before the song is in: the page says so, and the show starts once it is in."""
+    browser.wait_for("!document.getElementById('start').disabled && typeof window.velqornReleaseSong === 'function'",
+                     timeout=60)
+    browser.execute(PRESS_START)
+    loading = browser.execute("return document.getElementById('loading').hidden ? '' : "
+                              "document.getElementById('loadingText').textContent;")
+    failures = [] if words in loading else [f"{name}: after Start the loading line says {loading!r}"]
+    if browser.execute("return document.body.dataset.show || '';"):
+        failures.append(f"{name}: the show started before its song was in")
+    browser.execute("window.velqornReleaseSong();")
+    browser.wait_for("document.body.dataset.show === 'running' && Module._webFramesPresented() > 3", timeout=60)
+    return failures
 
 
 def check_page(browser, url, name, words, kind):
     failures = []
     browser.get(url + "index.html")
+    if kind == LATE:
+        return check_waiting(browser, name, words)
     if kind == SHOW:
         browser.wait_for("!document.getElementById('start').disabled", timeout=60)
-        browser.execute("""
-            document.getElementById('size').value = '640x360';
-            document.getElementById('fullscreen').checked = false;
-            document.getElementById('start').click();""")
+        browser.execute(PRESS_START)
         browser.wait_for("document.body.dataset.show === 'ended'", timeout=60)
     message = browser.wait_for(MESSAGE, timeout=60)
     if words not in message:
