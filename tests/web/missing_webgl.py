@@ -7,6 +7,7 @@ before the song is in says the show waits for it, and plays it once it is in; a 
 during the show ends it with a message, and Start plays it again."""
 
 import argparse
+import json
 import os
 import sys
 
@@ -52,19 +53,34 @@ ONCE_START_IS_OFFERED = """new Promise((offered) => {
 })"""
 
 
+def everywhere(removal):
+    """`removal` run in the page and, first, in every worker the page starts (the page checks WebGL
+    in a worker where it can)."""
+    return removal + f"""
+        const PageWorker = window.Worker;
+        window.Worker = function (url, options) {{
+            const source = {json.dumps(removal)} + "\\nimportScripts(" + JSON.stringify(String(url)) + ");";
+            return new PageWorker(URL.createObjectURL(new Blob([source], {{type: "text/javascript"}})), options);
+        }};"""
+
+
 # Each case takes something away from the browser before the page loads: (name, the script that
 # takes it away, the words the page must show[, kind]).
 CASES = [
-    ("no WebGL 2", """
-        const getContext = HTMLCanvasElement.prototype.getContext;
-        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
-            return kind === "webgl2" ? null : getContext.call(this, kind, ...rest);
-        };""", "offers no WebGL 2"),
-    ("no float render targets", """
-        const getExtension = WebGL2RenderingContext.prototype.getExtension;
-        WebGL2RenderingContext.prototype.getExtension = function (name) {
-            return name.startsWith("EXT_color_buffer_") ? null : getExtension.call(this, name);
-        };""", "lacks the extension EXT_color_buffer_float or EXT_color_buffer_half_float"),
+    ("no WebGL 2", everywhere("""
+        for (const Canvas of [self.HTMLCanvasElement, self.OffscreenCanvas].filter(Boolean)) {
+            const getContext = Canvas.prototype.getContext;
+            Canvas.prototype.getContext = function (kind, ...rest) {
+                return kind === "webgl2" ? null : getContext.call(this, kind, ...rest);
+            };
+        }"""), "offers no WebGL 2"),
+    ("no float render targets", everywhere("""
+        if (self.WebGL2RenderingContext) {
+            const getExtension = WebGL2RenderingContext.prototype.getExtension;
+            WebGL2RenderingContext.prototype.getExtension = function (name) {
+                return name.startsWith("EXT_color_buffer_") ? null : getExtension.call(this, name);
+            };
+        }"""), "lacks the extension EXT_color_buffer_float or EXT_color_buffer_half_float"),
     ("no Web Audio", """
         delete window.AudioContext;
         delete window.webkitAudioContext;""", "offers no Web Audio", SOUND),

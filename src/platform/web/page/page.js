@@ -148,10 +148,11 @@
 
   // ---- What this browser can do -----------------------------------------------------------------
 
-  // This browser's WebGL 2 as the show needs it: null without WebGL 2, else whether it can render
-  // into the water's float texture and the largest side a drawing buffer may have.
-  function probeWebGL(floatTargets) {
-    const gl = document.createElement("canvas").getContext("webgl2");
+  // This browser's WebGL 2 as the show needs it, on `canvas`: null without WebGL 2, else whether it
+  // can render into the water's float texture and the largest side a drawing buffer may have. A
+  // worker runs it too, from its source: it uses nothing but its arguments.
+  function probeWebGL(canvas, floatTargets) {
+    const gl = canvas.getContext("webgl2");
     if (!gl) return null;
     const found = {
       floatTarget: floatTargets.some((name) => gl.getExtension(name)),
@@ -163,8 +164,25 @@
     return found;
   }
 
-  function webGLProblem(floatTargets) {
-    webgl = probeWebGL(floatTargets);
+  // The same check in a worker on an OffscreenCanvas, so that making the first WebGL context (slow
+  // on a software renderer) does not hold up the page while it loads: what it found, or null where
+  // a worker has no WebGL 2 (the page's own check then decides).
+  function probeWebGLInWorker(floatTargets) {
+    if (typeof OffscreenCanvas === "undefined" || typeof Worker === "undefined") return Promise.resolve(null);
+    const source = `const probeWebGL = ${probeWebGL};
+      onmessage = (event) => postMessage(probeWebGL(new OffscreenCanvas(1, 1), event.data));`;
+    return new Promise((found) => {
+      const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
+      const worker = new Worker(url);
+      const answer = (what) => { worker.terminate(); URL.revokeObjectURL(url); found(what); };
+      worker.onmessage = (event) => answer(event.data);
+      worker.onerror = () => answer(null);
+      worker.postMessage(floatTargets);
+    }).catch(() => null);
+  }
+
+  function webGLProblem(floatTargets, found) {
+    webgl = found || probeWebGL(document.createElement("canvas"), floatTargets);
     if (!webgl) return "This browser cannot show the show: it offers no WebGL 2 (or it is switched off). A recent Firefox, Chrome, Edge or Safari can.";
     if (!webgl.floatTarget) {
       return "This browser's WebGL 2 lacks the extension " + floatTargets.join(" or ") +
@@ -392,9 +410,9 @@
   addEventListener("resize", relayout);
   addEventListener("pagehide", () => { if (running) Module._webEndShow(); });
 
-  function offerStart() {
+  function offerStart(found) {
     if (loadBroken) return;
-    const problem = webGLProblem(offered.floatTargets) || audioProblem();
+    const problem = webGLProblem(offered.floatTargets, found) || audioProblem();
     if (problem) { say(problem); return; }
     $("start").disabled = false;
     $("start").addEventListener("click", start);
@@ -414,9 +432,7 @@
       fillSelect($("samples"), options.samples.map((text) => ({ text: text, value: text })));
       followWindowShape();
       $("aspect").addEventListener("change", () => { aspectChosen = true; });
-      // The probe makes a WebGL context, slow on a software renderer: a task of its own, so the
-      // page does not stall for the program's start and the probe together.
-      setTimeout(offerStart);
+      probeWebGLInWorker(options.floatTargets).then(offerStart);
     },
     showMessage(caption, text) { say(caption + ": " + text); },
     // The page as it was before Start, whatever ended the show.
