@@ -10,10 +10,11 @@ import argparse
 import json
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from page_server import PageServer  # noqa: E402
-from webdriver import Browser, add_engine_argument, engine_missing  # noqa: E402
+from webdriver import Browser, WebDriverError, add_engine_argument, engine_missing  # noqa: E402
 
 SKIPPED = 77
 
@@ -119,24 +120,33 @@ CASES = [
 
 MESSAGE = "document.getElementById('message').textContent"
 START_DISABLED = "return document.getElementById('start').disabled;"
-PRESS_START = """
+SONG_HELD_S = 3
+SMALL_WINDOWED = """
     document.getElementById('size').value = '640x360';
-    document.getElementById('fullscreen').checked = false;
-    document.getElementById('start').click();"""
+    document.getElementById('fullscreen').checked = false;"""
+PRESS_START = SMALL_WINDOWED + "document.getElementById('start').click();"
 
 
 def check_waiting(browser, name, words):
     """Start pressed before the song is in: the page says so, and the show starts once it is in."""
     browser.wait_for("!document.getElementById('start').disabled && typeof window.velqornReleaseSong === 'function'",
                      timeout=60)
-    browser.execute(PRESS_START)
+    browser.execute(SMALL_WINDOWED)
+    browser.click("#start")  # a real click: the only moment a browser may let the sound start
     loading = browser.execute("return document.getElementById('loading').hidden ? '' : "
                               "document.getElementById('loadingText').textContent;")
     failures = [] if words in loading else [f"{name}: after Start the loading line says {loading!r}"]
     if browser.execute("return document.body.dataset.show || '';"):
         failures.append(f"{name}: the show started before its song was in")
+    # The song comes in well after the click: sound that the page starts only then is refused by a
+    # browser that lets a click, and nothing later, start it (WebKit).
+    time.sleep(SONG_HELD_S)
     browser.execute("window.velqornReleaseSong();")
     browser.wait_for("document.body.dataset.show === 'running' && Module._webFramesPresented() > 3", timeout=60)
+    try:
+        browser.wait_for("Module.velqornAudio.context.state === 'running'", timeout=30)
+    except WebDriverError:
+        failures.append(f"{name}: the show runs with its sound {browser.execute('return Module.velqornAudio.context.state;')}")
     return failures
 
 

@@ -265,6 +265,7 @@
   // Start pressed before the song is in: the loading line says the show waits for it, and it
   // starts as soon as the song is in.
   function waitForMusic() {
+    Module._webMakeAudioContextNow();  // in the click, which lets its sound start
     waitingForMusic = true;
     $("start").disabled = true;
     showProgress(MUSIC);
