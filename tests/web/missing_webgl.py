@@ -120,7 +120,7 @@ CASES = [
 
 MESSAGE = "document.getElementById('message').textContent"
 START_DISABLED = "return document.getElementById('start').disabled;"
-SONG_HELD_S = 3
+SONG_HELD_S = 6  # past the moment a click lets a page start its sound
 SMALL_WINDOWED = """
     document.getElementById('size').value = '640x360';
     document.getElementById('fullscreen').checked = false;"""
@@ -139,10 +139,18 @@ def check_waiting(browser, name, words):
     if browser.execute("return document.body.dataset.show || '';"):
         failures.append(f"{name}: the show started before its song was in")
     # The song comes in well after the click: sound that the page starts only then is refused by a
-    # browser that lets a click, and nothing later, start it (WebKit).
+    # browser that lets a click start it for a few seconds at most (WebKit: about 3 s here).
     time.sleep(SONG_HELD_S)
     browser.execute("window.velqornReleaseSong();")
-    browser.wait_for("document.body.dataset.show === 'running' && Module._webFramesPresented() > 3", timeout=60)
+    running = "document.body.dataset.show === 'running' && Module._webFramesPresented() > 3"
+    if browser.engine == "firefox":
+        # Waited for inside the page, in one call: Firefox's page stalls for good when it is asked
+        # over WebDriver BiDi many times a second while a show starts from a download's end. (Not so
+        # elsewhere: WebKit lets a page start sound while its driver awaits a script.)
+        browser.execute(f"return new Promise((ok) => {{ const poll = setInterval(() => "
+                        f"{{ if ({running}) {{ clearInterval(poll); ok(true); }} }}, 50); }});")
+    else:
+        browser.wait_for(running, timeout=60)
     try:
         browser.wait_for("Module.velqornAudio.context.state === 'running'", timeout=30)
     except WebDriverError:
