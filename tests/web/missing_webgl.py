@@ -96,7 +96,8 @@ CASES = [
         .then((bytes) => new Response(bytes.slice(0, bytes.byteLength / 2), {headers: {
             'Content-Type': 'application/wasm', 'Content-Length': String(bytes.byteLength)}}))"""),
      "was cut off", LOADING),
-    ("the song missing", song_answer(f"() => {ONCE_START_IS_OFFERED}.then(() => new Response('gone', {{status: 404}}))"),
+    ("the song missing",
+     song_answer(f"() => {ONCE_START_IS_OFFERED}.then(() => new Response('gone', {{status: 404}}))"),
      "does not have the show's music (it answered 404", LOADING),
     ("the song damaged", song_answer("() => Promise.resolve(new Response('not a song at all'))"),
      "The show's music arrived damaged", LOADING),
@@ -154,7 +155,8 @@ def check_waiting(browser, name, words):
     try:
         browser.wait_for("Module.velqornAudio.context.state === 'running'", timeout=30)
     except WebDriverError:
-        failures.append(f"{name}: the show runs with its sound {browser.execute('return Module.velqornAudio.context.state;')}")
+        state = browser.execute("return Module.velqornAudio.context.state;")
+        failures.append(f"{name}: the show runs with its sound {state}")
     return failures
 
 

@@ -104,7 +104,8 @@ def run(args, folder):
 
         served = browser.execute("return Promise.all(['velqorn-bbq.wasm', 'music.xm'].map((name) => fetch(name)"
                                  ".then((r) => [r.headers.get('Content-Type'), r.headers.get('Content-Encoding')])));")
-        check(served[0] == ["application/wasm", "gzip"], f"the program is served as {served[0]}, not gzipped WebAssembly")
+        check(served[0] == ["application/wasm", "gzip"],
+              f"the program is served as {served[0]}, not gzipped WebAssembly")
         check(served[1][1] == "gzip", f"the song is served as {served[1]}, not gzipped")
         check(browser.execute("return document.querySelector('.invitation').textContent;").strip(),
               "the page carries no invitation words")

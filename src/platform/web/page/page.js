@@ -37,7 +37,8 @@
     const percent = file.total > 0 ? Math.min(100, Math.round(100 * file.loaded / file.total)) + "%"
                                    : (file.loaded / 1048576).toFixed(1) + " MB";
     if (file.total > 0) $("progress").value = Math.min(1, file.loaded / file.total);
-    $("loadingText").textContent = (waitingForMusic ? "The show starts once its music is in… " : file.loading + " ") + percent;
+    const doing = waitingForMusic ? "The show starts once its music is in…" : file.loading;
+    $("loadingText").textContent = doing + " " + percent;
   }
 
   // The file's answer as a Response whose bytes are counted into `file` as they arrive; a refusal
@@ -101,7 +102,8 @@
       .then((response) => response.arrayBuffer())
       .then((buffer) => {
         const bytes = new Uint8Array(buffer);
-        if (String.fromCharCode(...bytes.subarray(0, SONG_SIGNATURE.length)) !== SONG_SIGNATURE) throw new DamagedSong();
+        const signature = String.fromCharCode(...bytes.subarray(0, SONG_SIGNATURE.length));
+        if (signature !== SONG_SIGNATURE) throw new DamagedSong();
         window.Module.velqornSong = bytes;
         songIn = true;
         if (offered) $("loading").hidden = true;
