@@ -5,7 +5,8 @@
                        [--sizes 640x360,1280x720] [--seconds 10] [--warm-up 5] [--gl swiftshader|llvmpipe]
                        [--passes]
 
-1. The sizes of the program's .wasm and .js, raw and gzipped (what a server sends compressed).
+1. The sizes of the program's .wasm and .js and of the song, raw and gzipped (what a server sends
+   compressed).
 2. For each size, in headless Chromium on SwiftShader (or, with --gl llvmpipe, through ANGLE on
    the native build's driver in a private Xvfb screen, which tells the WebGL layer's cost from
    the driver's): the time from the click on Start to the first frame presented, then frames per
@@ -35,7 +36,7 @@ from page_server import PageServer  # noqa: E402
 from private_display import PrivateDisplay  # noqa: E402
 from webdriver import DESKTOP_GL, ESCAPE_KEY, SWIFTSHADER, Browser  # noqa: E402
 
-PROGRAM_FILES = ["velqorn-bbq.wasm", "velqorn-bbq.js"]
+DOWNLOADS = ["velqorn-bbq.wasm", "velqorn-bbq.js", "music.xm"]
 
 # Records the click on Start and the first frame presented after it, in the page's own clock.
 FIRST_FRAME_PROBE = """
@@ -54,7 +55,7 @@ FRAME_COUNT = "return [Module._webFramesPresented(), performance.now()];"
 
 
 def sizes_report(page):
-    for name in PROGRAM_FILES:
+    for name in DOWNLOADS:
         data = open(os.path.join(page, name), "rb").read()
         packed = len(gzip.compress(data, compresslevel=9))
         print(f"{name:18} {len(data) / 1e6:6.3f} MB raw, {packed / 1e6:6.3f} MB gzipped")

@@ -6,7 +6,9 @@
 For each profile, the page is loaded in a fresh headless Chromium from scripts/serve_page.py, once
 with the program gzipped (as ./run --web and a server using the zip's .gz files send it) and once
 without, and the time from the navigation's start to Start becoming usable (the page's
-"velqorn-start-usable" mark) is reported, the median of --runs loads. The profiles are DevTools'
+"velqorn-start-usable" mark) is reported, the median of --runs loads, with the time the song is in
+("velqorn-song-in": the page fetches it once the program is in, and a Start pressed before then
+waits for it). The profiles are DevTools'
 own: fast 3G is 562.5 ms of latency and 180 kB/s down, slow 3G 2 s and 50 kB/s."""
 
 import argparse
@@ -26,6 +28,7 @@ PROFILES = {
     "slow-3g": {"latency": 2000, "downloadThroughput": 50000, "uploadThroughput": 50000},
 }
 USABLE = "(performance.getEntriesByName('velqorn-start-usable')[0] || {}).startTime"
+SONG_IN = "(performance.getEntriesByName('velqorn-song-in')[0] || {}).startTime"
 
 
 def cdp(browser, command, params):
@@ -40,7 +43,7 @@ def load_time(folder, profile):
             cdp(browser, "Network.setCacheDisabled", {"cacheDisabled": True})
             cdp(browser, "Network.emulateNetworkConditions", dict(offline=False, **profile))
         browser.get(server.url + "index.html")
-        return browser.wait_for(USABLE, timeout=120) / 1000
+        return browser.wait_for(USABLE, timeout=120) / 1000, browser.wait_for(SONG_IN, timeout=120) / 1000
 
 
 def without_gzip(page, folder):
@@ -60,9 +63,10 @@ def main():
         folders = {"gzipped": args.page, "uncompressed": without_gzip(args.page, plain)}
         for profile in args.profiles.split(","):
             for kind, folder in folders.items():
-                times = [load_time(folder, PROFILES[profile]) for _ in range(args.runs)]
-                print(f"{profile:8} {kind:12} Start usable after {statistics.median(times):5.2f} s "
-                      f"(runs: {', '.join(f'{t:.2f}' for t in times)})", flush=True)
+                usable, song_in = zip(*(load_time(folder, PROFILES[profile]) for _ in range(args.runs)))
+                print(f"{profile:8} {kind:12} Start usable after {statistics.median(usable):5.2f} s "
+                      f"(runs: {', '.join(f'{t:.2f}' for t in usable)}), "
+                      f"the song in after {statistics.median(song_in):5.2f} s", flush=True)
 
 
 if __name__ == "__main__":

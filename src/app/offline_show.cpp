@@ -3,8 +3,8 @@
 #include "app/show_frame.h"
 #include "app/show_music.h"
 #include "app/show_setup.h"
+#include "app/show_song.h"
 #include "app/show_state.h"
-#include "embedded/data.h"
 #include "music/music.h"
 #include "render/gl_device.h"
 
@@ -44,7 +44,8 @@ void SongTimeline::takeSound(std::int64_t endSample, std::vector<std::int16_t>* 
 }
 
 std::int64_t showSongPassSamples(std::int64_t limitSamples) {
-    return onePassFrames(embedded::music_xm.bytes, embedded::music_xm.size, limitSamples).value_or(0);
+    const ShowSongBytes song = showSongBytes();
+    return onePassFrames(song.bytes, song.size, limitSamples).value_or(0);
 }
 
 bool setUpOfflineShow(GLDevice& device, ShowState& show) {

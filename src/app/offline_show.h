@@ -42,11 +42,11 @@ private:
     std::int64_t takenSamples_ = 0;
 };
 
-// The length of one pass of the embedded song in samples; 0 when it cannot be loaded or does not
+// The length of one pass of the show's song in samples; 0 when it cannot be loaded or does not
 // end within `limitSamples`.
 std::int64_t showSongPassSamples(std::int64_t limitSamples);
 
-// Builds the show for an offline device already initialised: the embedded song into
+// Builds the show for an offline device already initialised: the show's song into
 // show.music.module (no stream, no player), the random source seeded, then setUpShow at the render
 // size. False when the song cannot be loaded.
 bool setUpOfflineShow(GLDevice& device, ShowState& show);

@@ -1,11 +1,14 @@
 #include "app/show_music.h"
 
 #include "app/platform.h"
-#include "embedded/data.h"
+#include "app/show_song.h"
 #include "music/audio_stream.h"
 #include "music/music.h"
 
-Song loadShowSong() { return loadSong(embedded::music_xm.bytes, embedded::music_xm.size); }
+Song loadShowSong() {
+    const ShowSongBytes song = showSongBytes();
+    return loadSong(song.bytes, song.size);
+}
 
 bool startShowMusic(Platform& platform, ShowMusic& music) {
     music.module = loadShowSong();

@@ -13,10 +13,10 @@ struct ShowMusic {
     Player player;
 };
 
-// The embedded song; none when it cannot be loaded.
+// The show's song (app/show_song.h); none when it cannot be loaded.
 Song loadShowSong();
 
-// Loads the embedded song, opens the sound output, fills the whole ring, starts the device and the
+// Loads the show's song, opens the sound output, fills the whole ring, starts the device and the
 // audio thread. False when the song cannot be loaded or the output cannot be opened; nothing is
 // released then, the program ends.
 bool startShowMusic(Platform& platform, ShowMusic& music);

@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
 """Every way the page can be let down ends in words a visitor understands and a way on: a browser
 without WebGL 2, without a float render target or without Web Audio gets a clear message and no
-Start; a program file that cannot be loaded (blocked, missing, the wrong file, cut off) gets a
-message and Retry, in the show's page and in still mode alike; a WebGL context lost during the show
-ends it with a message, and Start plays it again; with JavaScript off the page says so."""
+Start; a program file or the song that cannot be loaded (blocked, missing, the wrong file, cut off,
+damaged) gets a message and Retry, in the show's page and in still mode alike; a Start pressed
+before the song is in says the show waits for it, and plays it once it is in; a WebGL context lost
+during the show ends it with a message, and Start plays it again; with JavaScript off the page
+says so."""
 
 import argparse
+import json
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from page_server import PageServer  # noqa: E402
-from webdriver import Browser, add_engine_argument, engine_missing  # noqa: E402
+from webdriver import Browser, WebDriverError, add_engine_argument, engine_missing  # noqa: E402
 
 SKIPPED = 77
 
@@ -21,30 +25,65 @@ LOADING = "loading"  # a program file: Retry, and the still page fails too
 SOUND = "sound"  # no Start (stills have no sound)
 SHOW = "show"  # during the show: it ends, and Start plays it again
 NO_SCRIPTS = "no scripts"  # the page's own JavaScript: its words, and no Start
+LATE = "late"  # the song held back until the page releases it: Start waits for it
 
 
-def wasm_answer(answer):
-    """A fetch that answers the program's WebAssembly with `answer(realFetch, url)`."""
+def file_answer(suffix, answer):
+    """A fetch that answers the file whose name ends with `suffix` with `answer(realFetch, url)`."""
     return f"""
         const realFetch = window.fetch;
         window.fetch = function (url, ...rest) {{
-            return String(url).endsWith(".wasm") ? ({answer})(realFetch, url) : realFetch.call(this, url, ...rest);
+            return String(url).endsWith("{suffix}") ? ({answer})(realFetch, url) : realFetch.call(this, url, ...rest);
+        }};"""
+
+
+def wasm_answer(answer):
+    return file_answer(".wasm", answer)
+
+
+def song_answer(answer):
+    return file_answer("music.xm", answer)
+
+
+# The song's answer comes once Start is offered (at once in still mode), as on a slow line.
+ONCE_START_IS_OFFERED = """new Promise((offered) => {
+    const poll = setInterval(() => {
+        if (document.documentElement.classList.contains("still") || !document.getElementById("start").disabled) {
+            clearInterval(poll);
+            offered();
+        }
+    }, 20);
+})"""
+
+
+def everywhere(removal):
+    """`removal` run in the page and, first, in every worker the page starts (the page checks WebGL
+    in a worker where it can)."""
+    return removal + f"""
+        const PageWorker = window.Worker;
+        window.Worker = function (url, options) {{
+            const source = {json.dumps(removal)} + "\\nimportScripts(" + JSON.stringify(String(url)) + ");";
+            return new PageWorker(URL.createObjectURL(new Blob([source], {{type: "text/javascript"}})), options);
         }};"""
 
 
 # Each case takes something away from the browser before the page loads: (name, the script that
 # takes it away (None: the browser's JavaScript is switched off), the words the page must show[, kind]).
 CASES = [
-    ("no WebGL 2", """
-        const getContext = HTMLCanvasElement.prototype.getContext;
-        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
-            return kind === "webgl2" ? null : getContext.call(this, kind, ...rest);
-        };""", "offers no WebGL 2"),
-    ("no float render targets", """
-        const getExtension = WebGL2RenderingContext.prototype.getExtension;
-        WebGL2RenderingContext.prototype.getExtension = function (name) {
-            return name.startsWith("EXT_color_buffer_") ? null : getExtension.call(this, name);
-        };""", "lacks the extension EXT_color_buffer_float or EXT_color_buffer_half_float"),
+    ("no WebGL 2", everywhere("""
+        for (const Canvas of [self.HTMLCanvasElement, self.OffscreenCanvas].filter(Boolean)) {
+            const getContext = Canvas.prototype.getContext;
+            Canvas.prototype.getContext = function (kind, ...rest) {
+                return kind === "webgl2" ? null : getContext.call(this, kind, ...rest);
+            };
+        }"""), "offers no WebGL 2"),
+    ("no float render targets", everywhere("""
+        if (self.WebGL2RenderingContext) {
+            const getExtension = WebGL2RenderingContext.prototype.getExtension;
+            WebGL2RenderingContext.prototype.getExtension = function (name) {
+                return name.startsWith("EXT_color_buffer_") ? null : getExtension.call(this, name);
+            };
+        }"""), "lacks the extension EXT_color_buffer_float or EXT_color_buffer_half_float"),
     ("no Web Audio", """
         delete window.AudioContext;
         delete window.webkitAudioContext;""", "offers no Web Audio", SOUND),
@@ -59,6 +98,14 @@ CASES = [
         .then((bytes) => new Response(bytes.slice(0, bytes.byteLength / 2), {headers: {
             'Content-Type': 'application/wasm', 'Content-Length': String(bytes.byteLength)}}))"""),
      "was cut off", LOADING),
+    ("the song missing",
+     song_answer(f"() => {ONCE_START_IS_OFFERED}.then(() => new Response('gone', {{status: 404}}))"),
+     "does not have the show's music (it answered 404", LOADING),
+    ("the song damaged", song_answer("() => Promise.resolve(new Response('not a song at all'))"),
+     "The show's music arrived damaged", LOADING),
+    ("the song late", song_answer("""(realFetch, url) => new Promise((release) => {
+        window.velqornReleaseSong = () => release(realFetch(url)); })"""),
+     "The show starts once its music is in", LATE),
     ("the JavaScript missing", """
         const source = Object.getOwnPropertyDescriptor(HTMLScriptElement.prototype, "src");
         Object.defineProperty(HTMLScriptElement.prototype, "src", {
@@ -80,17 +127,53 @@ MESSAGE = "document.getElementById('message').textContent"
 SHOWN_TEXT = "return document.body.innerText;"
 START_DISABLED = "return document.getElementById('start').disabled;"
 START_SHOWN = "return document.getElementById('start').getClientRects().length > 0;"
+SONG_HELD_S = 6  # past the moment a click lets a page start its sound
+SMALL_WINDOWED = """
+    document.getElementById('size').value = '640x360';
+    document.getElementById('fullscreen').checked = false;"""
+PRESS_START = SMALL_WINDOWED + "document.getElementById('start').click();"
+
+
+def check_waiting(browser, name, words):
+    """Start pressed before the song is in: the page says so, and the show starts once it is in."""
+    browser.wait_for("!document.getElementById('start').disabled && typeof window.velqornReleaseSong === 'function'",
+                     timeout=60)
+    browser.execute(SMALL_WINDOWED)
+    browser.click("#start")  # a real click: the only moment a browser may let the sound start
+    loading = browser.execute("return document.getElementById('loading').hidden ? '' : "
+                              "document.getElementById('loadingText').textContent;")
+    failures = [] if words in loading else [f"{name}: after Start the loading line says {loading!r}"]
+    if browser.execute("return document.body.dataset.show || '';"):
+        failures.append(f"{name}: the show started before its song was in")
+    # The song comes in well after the click: sound that the page starts only then is refused by a
+    # browser that lets a click start it for a few seconds at most (WebKit: about 3 s here).
+    time.sleep(SONG_HELD_S)
+    browser.execute("window.velqornReleaseSong();")
+    running = "document.body.dataset.show === 'running' && Module._webFramesPresented() > 3"
+    if browser.engine == "firefox":
+        # Waited for inside the page, in one call: Firefox's page stalls for good when it is asked
+        # over WebDriver BiDi many times a second while a show starts from a download's end. (Not so
+        # elsewhere: WebKit lets a page start sound while its driver awaits a script.)
+        browser.execute(f"return new Promise((ok) => {{ const poll = setInterval(() => "
+                        f"{{ if ({running}) {{ clearInterval(poll); ok(true); }} }}, 50); }});")
+    else:
+        browser.wait_for(running, timeout=60)
+    try:
+        browser.wait_for("Module.velqornAudio.context.state === 'running'", timeout=30)
+    except WebDriverError:
+        state = browser.execute("return Module.velqornAudio.context.state;")
+        failures.append(f"{name}: the show runs with its sound {state}")
+    return failures
 
 
 def check_page(browser, url, name, words, kind):
     failures = []
     browser.get(url + "index.html")
+    if kind == LATE:
+        return check_waiting(browser, name, words)
     if kind == SHOW:
         browser.wait_for("!document.getElementById('start').disabled", timeout=60)
-        browser.execute("""
-            document.getElementById('size').value = '640x360';
-            document.getElementById('fullscreen').checked = false;
-            document.getElementById('start').click();""")
+        browser.execute(PRESS_START)
         browser.wait_for("document.body.dataset.show === 'ended'", timeout=60)
     message = browser.execute(SHOWN_TEXT) if kind == NO_SCRIPTS else browser.wait_for(MESSAGE, timeout=60)
     if words not in " ".join(message.split()):

@@ -19,8 +19,8 @@ from page_server import PageServer  # noqa: E402
 from sound_digest import wav_digest  # noqa: E402
 from webdriver import ESCAPE_KEY, Browser, add_engine_argument, engine_missing  # noqa: E402
 
-RELEASE_FILES = {"index.html", "index.html.gz", "page.js", "page.js.gz", "share.png", "velqorn-bbq.js",
-                 "velqorn-bbq.js.gz", "velqorn-bbq.wasm", "velqorn-bbq.wasm.gz"}
+RELEASE_FILES = {"index.html", "index.html.gz", "music.xm", "music.xm.gz", "page.js", "page.js.gz", "share.png",
+                 "velqorn-bbq.js", "velqorn-bbq.js.gz", "velqorn-bbq.wasm", "velqorn-bbq.wasm.gz"}
 SHOW_SIZE = "640x360"  # small enough for SwiftShader to draw briskly
 FRAMES_WANTED = 30
 LATER_FRAMES_WANTED = 5  # a showing after the first proves it draws; the first proved the pace
@@ -102,9 +102,11 @@ def run(args, folder):
         check(browser.execute("return document.getElementById('visit').href;").startswith("https://"),
               "Visit Us links to the group's address")
 
-        served = browser.execute("return fetch('velqorn-bbq.wasm').then((r) => "
-                                 "[r.headers.get('Content-Type'), r.headers.get('Content-Encoding')]);")
-        check(served == ["application/wasm", "gzip"], f"the program is served as {served}, not gzipped WebAssembly")
+        served = browser.execute("return Promise.all(['velqorn-bbq.wasm', 'music.xm'].map((name) => fetch(name)"
+                                 ".then((r) => [r.headers.get('Content-Type'), r.headers.get('Content-Encoding')])));")
+        check(served[0] == ["application/wasm", "gzip"],
+              f"the program is served as {served[0]}, not gzipped WebAssembly")
+        check(served[1][1] == "gzip", f"the song is served as {served[1]}, not gzipped")
         check(browser.execute("return document.querySelector('.invitation').textContent;").strip(),
               "the page carries no invitation words")
         browser.execute(f"""

@@ -8,10 +8,19 @@
 // summed into a digest of the first seconds of sound, so a test can compare what Web Audio was
 // given with the song rendered offline.
 // clang-format off
-EM_JS(int, webAudioOpen, (int sampleRate), {
+// The context is made ahead of the show when Start has to wait for the song (webMakeAudioContextNow):
+// a browser may let sound start from a click, but not from a download that ends later (WebKit).
+EM_JS(void, webAudioMakeContext, (int sampleRate), {
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContextClass) return 0;
-    const context = new AudioContextClass({sampleRate: sampleRate, latencyHint: "interactive"});
+    if (AudioContextClass && !Module.velqornNextAudio)
+        Module.velqornNextAudio = new AudioContextClass({sampleRate: sampleRate, latencyHint: "interactive"});
+});
+
+EM_JS(int, webAudioOpen, (), {
+    const context = Module.velqornNextAudio;
+    if (!context) return 0;
+    Module.velqornNextAudio = null;
+    const sampleRate = context.sampleRate;
     Module.velqornAudio = {context: context, sources: new Set()};
     Module.velqornSound = {frames: 0, digest: 0x811c9dc5, digestFrames: 5 * sampleRate, late: 0};
     return 1;
@@ -88,7 +97,8 @@ EM_JS(void, webAudioClose, (), {
 
 bool WebAudioStream::open() {
     allocateRing();
-    opened_ = webAudioOpen(kOutputSampleRate) != 0;
+    webAudioMakeContext(kOutputSampleRate);
+    opened_ = webAudioOpen() != 0;
     return opened_;
 }
 
@@ -135,3 +145,5 @@ void WebAudioStream::close() {
     clockRunning_ = false;
     releaseRing();
 }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void webMakeAudioContextNow() { webAudioMakeContext(kOutputSampleRate); }

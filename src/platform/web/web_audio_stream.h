@@ -32,3 +32,7 @@ private:
     std::uint64_t heard_ = 0;      // frames heard at the last reading; never goes back
     std::uint64_t late_ = 0;       // chunks due too soon to be handed over, heard as silence; the page counts them
 };
+
+// Called by the page in the click on a Start that waits for the song: the next show's audio
+// context is made now, while the click still lets it play.
+extern "C" void webMakeAudioContextNow();

@@ -26,58 +26,109 @@
 
   // ---- Loading ----------------------------------------------------------------------------------
 
-  function showProgress(loaded, total) {
-    const megabytes = (loaded / 1048576).toFixed(1) + " MB";
-    if (total > 0) $("progress").value = Math.min(1, loaded / total);
-    $("loadingText").textContent = "Loading the show… " +
-      (total > 0 ? Math.min(100, Math.round(100 * loaded / total)) + "%" : megabytes);
-  }
-
   class LoadFailure extends Error {}
 
-  // Compiles the program's WebAssembly while it streams in. Whatever type the server labels it with,
-  // the bytes are compiled as WebAssembly; what fails is told in a visitor's words.
-  function compileProgram(answer) {
-    let loaded = 0;
-    let total = 0;
-    let type = "";
+  // The files the page loads, each with its download's progress and the words for its failures.
+  const PROGRAM = { name: "the show's program", loading: "Loading the show…", unusable: "so it cannot run" };
+  const MUSIC = { name: "the show's music", loading: "Loading the music…", unusable: "so it cannot be played" };
+  const capitalized = (text) => text[0].toUpperCase() + text.slice(1);
+
+  function showProgress(file) {
+    const percent = file.total > 0 ? Math.min(100, Math.round(100 * file.loaded / file.total)) + "%"
+                                   : (file.loaded / 1048576).toFixed(1) + " MB";
+    if (file.total > 0) $("progress").value = Math.min(1, file.loaded / file.total);
+    const doing = waitingForMusic ? "The show starts once its music is in…" : file.loading;
+    $("loadingText").textContent = doing + " " + percent;
+  }
+
+  // The file's answer as a Response whose bytes are counted into `file` as they arrive; a refusal
+  // or a failed connection is a LoadFailure in a visitor's words.
+  function counted(answer, file) {
+    Object.assign(file, { loaded: 0, total: 0, type: "" });
+    $("progress").removeAttribute("value");  // indeterminate until a length is known
+    $("loading").hidden = false;
+    showProgress(file);
     return answer.then((response) => {
       if (!response.ok) {
-        throw new LoadFailure(`The server does not have the show's program (it answered ${response.status}` +
+        throw new LoadFailure(`The server does not have ${file.name} (it answered ${response.status}` +
                               `${response.statusText ? " " + response.statusText : ""}).`);
       }
-      type = (response.headers.get("Content-Type") || "").split(";")[0].trim();
-      if (!response.headers.get("Content-Encoding")) total = Number(response.headers.get("Content-Length")) || 0;
-      const counted = response.body.pipeThrough(new TransformStream({
-        transform(chunk, out) { loaded += chunk.byteLength; showProgress(loaded, total); out.enqueue(chunk); },
+      file.type = (response.headers.get("Content-Type") || "").split(";")[0].trim();
+      if (!response.headers.get("Content-Encoding")) file.total = Number(response.headers.get("Content-Length")) || 0;
+      const body = response.body.pipeThrough(new TransformStream({
+        transform(chunk, out) { file.loaded += chunk.byteLength; showProgress(file); out.enqueue(chunk); },
       }));
-      return WebAssembly.compileStreaming(new Response(counted, { headers: { "Content-Type": "application/wasm" } }));
+      return new Response(body);
     }, () => {
-      throw new LoadFailure("The show's program could not be downloaded: the connection failed, or something " +
+      throw new LoadFailure(`${capitalized(file.name)} could not be downloaded: the connection failed, or something ` +
                             "(an extension, a firewall) blocked it.");
-    }).catch((error) => {
-      if (error instanceof LoadFailure) throw error;
-      if (type === "text/html") {
-        throw new LoadFailure("The server sent a web page where the show's program should be: the program " +
-                              "file is missing or misplaced there.");
-      }
-      if ((total > 0 && loaded < total) || !(error instanceof WebAssembly.CompileError)) {
-        throw new LoadFailure("The download of the show's program was cut off before it was complete.");
-      }
-      throw new LoadFailure("The show's program arrived damaged, so it cannot run.");
     });
   }
 
+  // Why a file that was answered could not be used, told in a visitor's words.
+  function unusable(file, error, damaged) {
+    if (error instanceof LoadFailure) return error;
+    if (file.type === "text/html") {
+      return new LoadFailure(`The server sent a web page where ${file.name} should be: the file is missing or ` +
+                             "misplaced there.");
+    }
+    if ((file.total > 0 && file.loaded < file.total) || !damaged) {
+      return new LoadFailure(`The download of ${file.name} was cut off before it was complete.`);
+    }
+    return new LoadFailure(`${capitalized(file.name)} arrived damaged, ${file.unusable}.`);
+  }
+
+  // Compiles the program's WebAssembly while it streams in. Whatever type the server labels it with,
+  // the bytes are compiled as WebAssembly.
+  function compileProgram(answer) {
+    return counted(answer, PROGRAM)
+      .then((response) => WebAssembly.compileStreaming(
+        new Response(response.body, { headers: { "Content-Type": "application/wasm" } })))
+      .catch((error) => { throw unusable(PROGRAM, error, error instanceof WebAssembly.CompileError); });
+  }
+
+  // The song, fetched once the program is in so that the two do not share the line: Start is
+  // offered meanwhile, and a Start pressed before the song is in waits for it. The program takes
+  // the bytes from Module.velqornSong (web_song.cpp).
+  const SONG_FILE = "music.xm";
+  const SONG_SIGNATURE = "Extended Module: ";
+  class DamagedSong extends Error {}
+  let songIn = false;
+  let waitingForMusic = false;
+  let loadBroken = false;
+
+  function loadSong() {
+    return counted(fetch(SONG_FILE), MUSIC)
+      .then((response) => response.arrayBuffer())
+      .then((buffer) => {
+        const bytes = new Uint8Array(buffer);
+        const signature = String.fromCharCode(...bytes.subarray(0, SONG_SIGNATURE.length));
+        if (signature !== SONG_SIGNATURE) throw new DamagedSong();
+        window.Module.velqornSong = bytes;
+        songIn = true;
+        if (offered) $("loading").hidden = true;
+        performance.mark("velqorn-song-in");  // for bench/web_load.py
+      })
+      .catch((error) => { throw unusable(MUSIC, error, error instanceof DamagedSong); });
+  }
+
   function loadFailed(text) {
+    loadBroken = true;
+    waitingForMusic = false;
     $("loading").hidden = true;
+    $("start").disabled = true;
     if (stillMode) { stillFailed(text); return; }
     say(text + " Check the connection and press Retry.");
     $("retry").hidden = false;
   }
 
+  let songArrival = null;
+
   function loadProgram(module) {
     const compiled = compileProgram(window.velqornWasm);
     compiled.catch((failure) => loadFailed(failure.message));
+    songArrival = compiled.then(loadSong, () => new Promise(() => {}));
+    songArrival.catch((failure) => loadFailed(failure.message));
     module.instantiateWasm = (imports, receiveInstance) => {
       compiled.then((program) => WebAssembly.instantiate(program, imports))
               .then((instance) => receiveInstance(instance),
@@ -99,10 +150,11 @@
 
   // ---- What this browser can do -----------------------------------------------------------------
 
-  // This browser's WebGL 2 as the show needs it: null without WebGL 2, else whether it can render
-  // into the water's float texture and the largest side a drawing buffer may have.
-  function probeWebGL(floatTargets) {
-    const gl = document.createElement("canvas").getContext("webgl2");
+  // This browser's WebGL 2 as the show needs it, on `canvas`: null without WebGL 2, else whether it
+  // can render into the water's float texture and the largest side a drawing buffer may have. A
+  // worker runs it too, from its source: it uses nothing but its arguments.
+  function probeWebGL(canvas, floatTargets) {
+    const gl = canvas.getContext("webgl2");
     if (!gl) return null;
     const found = {
       floatTarget: floatTargets.some((name) => gl.getExtension(name)),
@@ -114,8 +166,25 @@
     return found;
   }
 
-  function webGLProblem(floatTargets) {
-    webgl = probeWebGL(floatTargets);
+  // The same check in a worker on an OffscreenCanvas, so that making the first WebGL context (slow
+  // on a software renderer) does not hold up the page while it loads: what it found, or null where
+  // a worker has no WebGL 2 (the page's own check then decides).
+  function probeWebGLInWorker(floatTargets) {
+    if (typeof OffscreenCanvas === "undefined" || typeof Worker === "undefined") return Promise.resolve(null);
+    const source = `const probeWebGL = ${probeWebGL};
+      onmessage = (event) => postMessage(probeWebGL(new OffscreenCanvas(1, 1), event.data));`;
+    return new Promise((found) => {
+      const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
+      const worker = new Worker(url);
+      const answer = (what) => { worker.terminate(); URL.revokeObjectURL(url); found(what); };
+      worker.onmessage = (event) => answer(event.data);
+      worker.onerror = () => answer(null);
+      worker.postMessage(floatTargets);
+    }).catch(() => null);
+  }
+
+  function webGLProblem(floatTargets, found) {
+    webgl = found || probeWebGL(document.createElement("canvas"), floatTargets);
     if (!webgl) return "This browser cannot show the show: it offers no WebGL 2 (or it is switched off). A recent Firefox, Chrome, Edge or Safari can.";
     if (!webgl.floatTarget) {
       return "This browser's WebGL 2 lacks the extension " + floatTargets.join(" or ") +
@@ -212,9 +281,24 @@
     Module._webEndShow();
   }
 
+  // Start pressed before the song is in: the loading line says the show waits for it, and it
+  // starts as soon as the song is in.
+  function waitForMusic() {
+    Module._webMakeAudioContextNow();  // in the click, which lets its sound start
+    waitingForMusic = true;
+    $("start").disabled = true;
+    showProgress(MUSIC);
+    songArrival.then(() => {
+      if (!waitingForMusic) return;
+      waitingForMusic = false;
+      start();
+    });
+  }
+
   function start() {
     const problem = webGLProblem(offered.floatTargets) || audioProblem();
     if (problem) { say(problem); return; }
+    if (!songIn) { waitForMusic(); return; }
     say("");
     endWords = "";
     const choice = chosen();
@@ -346,8 +430,9 @@
   addEventListener("resize", relayout);
   addEventListener("pagehide", () => { if (running) Module._webEndShow(); });
 
-  function offerStart() {
-    const problem = webGLProblem(offered.floatTargets) || audioProblem();
+  function offerStart(found) {
+    if (loadBroken) return;
+    const problem = webGLProblem(offered.floatTargets, found) || audioProblem();
     if (problem) { say(problem); return; }
     $("start").disabled = false;
     $("start").addEventListener("click", start);
@@ -359,17 +444,15 @@
   const page = {
     offer(options) {
       offered = options;
-      $("loading").hidden = true;
+      if (songIn) $("loading").hidden = true;
       $("visit").href = options.address;
-      if (stillMode) { drawStill(); return; }
+      if (stillMode) { songArrival.then(drawStill); return; }
       fillSelect($("size"), options.sizes.map((size) => ({ text: size.text, value: size.width + "x" + size.height })));
       fillSelect($("aspect"), options.aspects);
       fillSelect($("samples"), options.samples.map((text) => ({ text: text, value: text })));
       followWindowShape();
       $("aspect").addEventListener("change", () => { aspectChosen = true; });
-      // The probe makes a WebGL context, slow on a software renderer: a task of its own, so the
-      // page does not stall for the program's start and the probe together.
-      setTimeout(offerStart);
+      probeWebGLInWorker(options.floatTargets).then(offerStart);
     },
     showMessage(caption, text) { say(caption + ": " + text); },
     // The page as it was before Start, whatever ended the show.
