@@ -5,24 +5,31 @@
 #   wayland        a Wayland compositor only: both are its clients; the show ends on Escape
 #   both           DISPLAY and WAYLAND_DISPLAY set, as in a GNOME or KDE session: the show goes
 #                  native on Wayland, not to the X server beside it; it ends on Escape
+#   wayland-close  as wayland, the show in a window: it has a title bar, and its close box ends it
 # The compositor is weston with its X11 backend inside the test's Xvfb, which gives it a seat
 # (keyboard and pointer) as a desktop has; a headless weston has none. Start is pressed through
 # the accessibility bus (press_start.py), which finds the dialog's button wherever the compositor
-# put the dialog. Keys reach a Wayland show as a user's do: through weston's window on the X
-# screen, with X's test extension. The sound goes to SDL's dummy device: no sound server
+# put the dialog. Keys and clicks reach a Wayland show as a user's do: through weston's window
+# on the X screen, with X's test extension. The sound goes to SDL's dummy device: no sound server
 # is asked.
 set -uo pipefail
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
 [ $# -ge 2 ] || {
-    echo "usage: $0 x11|wayland|both <program>" >&2
+    echo "usage: $0 x11|wayland|both|wayland-close <program>" >&2
     exit 2
 }
 session="$1"
 program="$2"
 ending=escape
-[ "$session" = x11 ] && ending=terminate
+case "$session" in
+    x11) ending=terminate ;;
+    wayland-close)
+        session=wayland
+        ending=close-box
+        ;;
+esac
 readonly appear_seconds=90
 
 [ -e "$program" ] || e2e_skip "no program at $program (build its preset first)"
@@ -60,8 +67,8 @@ if [ "$session" != x11 ]; then
         sleep 0.1
     done
     [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || e2e_fail "weston did not start: $(tail -n 3 "$e2e_tmp/weston.log")"
-    # Weston's own window on the X screen takes the keys for its clients: X's focus on it, with
-    # the pointer on its panel.
+    # Weston's own window on the X screen takes the keys and clicks for its clients: X's focus on
+    # it, and the pointer on its panel, away from the windows and from the launcher's tooltip.
     for _ in $(seq 100); do
         weston_window="$(xwininfo -root -tree | awk '/"Weston Compositor/ { print $1; exit }')"
         [ -n "$weston_window" ] && break
@@ -75,7 +82,10 @@ x_display="$DISPLAY"
 [ "$session" = wayland ] && unset DISPLAY
 
 e2e_launch "$program"
-/usr/bin/python3 "$e2e_dir/press_start.py" "$appear_seconds" || e2e_fail "the dialog's Start could not be pressed"
+start_options=()
+[ "$ending" = close-box ] && start_options=(--windowed)
+/usr/bin/python3 "$e2e_dir/press_start.py" "$appear_seconds" "${start_options[@]}" ||
+    e2e_fail "the dialog's Start could not be pressed"
 
 # The show answers SIGUSR1 from the moment it starts making its window: its handler is in the
 # process's caught signals then (SIGUSR1 is signal 10, bit 9), and until then the signal would end it.
@@ -112,12 +122,37 @@ else
     grep -qi '"velqorn bbq 2010' <<<"$x_windows" && e2e_fail "the show went to the X screen, not to Wayland"
 fi
 
+# The show's close box in a picture of weston's window, "X Y" within it.
+close_box() {
+    local window="$1" geometry size at
+    geometry="$(DISPLAY="$x_display" xdotool getwindowgeometry "$window")"
+    size="$(sed -n 's/^ *Geometry: *//p' <<<"$geometry")"
+    at="$(sed -n 's/^ *Position: *\([0-9]*\),\([0-9]*\).*/\1,\2/p' <<<"$geometry")"
+    command -v ffmpeg >/dev/null || e2e_skip "ffmpeg is not installed (a picture of the screen)"
+    ffmpeg -loglevel error -f x11grab -video_size "$size" -i "$x_display+$at" -frames:v 1 -f rawvideo \
+        -pix_fmt rgb24 - | /usr/bin/python3 "$e2e_dir/find_close_box.py" "${size%x*}" "${size#*x}"
+}
+
 case "$ending" in
     terminate)
         kill -TERM "$e2e_program_pid"
         ;;
     escape)
         DISPLAY="$x_display" xdotool key Escape
+        ;;
+    close-box)
+        box="$(close_box "$weston_window")" || e2e_fail "no close box on the show's window"
+        echo "close box at $box"
+        # A user's mouse comes into weston's window from outside, onto the title bar, then onto the
+        # box. Weston's X11 backend moves its own pointer by the X pointer's moves since it came
+        # in; in about half the runs the pointer put on the panel above stays at weston's 0,0
+        # while the backend counts from the panel, and every later point is off by that much.
+        # Coming in anew, from the X screen's far corner (weston's 1024x700 window is at its top
+        # left), puts both on the same point.
+        read -r box_x box_y <<<"$box"
+        DISPLAY="$x_display" xdotool mousemove --sync 1279 799 \
+            mousemove --window "$weston_window" --sync "$((box_x / 2))" "$box_y" \
+            mousemove --window "$weston_window" --sync "$box_x" "$box_y" click 1
         ;;
 esac
 e2e_wait_exit 30
