@@ -122,8 +122,8 @@ struct PassClock {
     Pass passFor(unsigned framebuffer) const {
         // The window's framebuffer is bound once for the distortion and again to read the frame back.
         if (framebuffer == device->windowFramebuffer) return pass == Distortion || pass == Text ? ReadBack : Distortion;
-        if (framebuffer == objects->glass.target.framebuffer) return MainPass;
-        for (unsigned ring : objects->ripple.framebuffers) {
+        if (framebuffer == objects->glass->target.framebuffer) return MainPass;
+        for (unsigned ring : objects->ripple->framebuffers) {
             if (framebuffer == ring) return Water;
         }
         return CubeMaps;
