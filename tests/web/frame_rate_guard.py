@@ -50,7 +50,8 @@ def main():
             while time.monotonic() < deadline:
                 scales.append(float(browser.execute("return document.body.dataset.drawScale;")))
                 width, height = browser.execute(BUFFER)
-                if width * height < FLOOR_PIXELS * 1.05:
+                # The last step lands on the floor itself, however close the one before came.
+                if width * height < FLOOR_PIXELS * 1.01:
                     break
                 time.sleep(0.5)
             # One more measuring window at the floor: the scale must stay.

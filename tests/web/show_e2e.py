@@ -17,7 +17,7 @@ import zipfile
 sys.path.insert(0, os.path.dirname(__file__))
 from page_server import PageServer  # noqa: E402
 from sound_digest import wav_digest  # noqa: E402
-from webdriver import ESCAPE_KEY, Browser, add_engine_argument, engine_missing  # noqa: E402
+from webdriver import ESCAPE_KEY, Browser, WebDriverError, add_engine_argument, engine_missing  # noqa: E402
 
 RELEASE_FILES = {"index.html", "index.html.gz", "music.xm", "music.xm.gz", "page.js", "page.js.gz", "share.png",
                  "velqorn-bbq.js", "velqorn-bbq.js.gz", "velqorn-bbq.wasm", "velqorn-bbq.wasm.gz"}
@@ -81,8 +81,11 @@ def watch(browser, digest, showing):
 
     browser.press_key(ESCAPE_KEY)
     browser.wait_for("document.body.dataset.show === 'ended'", timeout=10)
-    check(browser.execute("return Module.velqornAudio.context.state;") == "closed",
-          f"showing {showing}: the teardown does not close the audio context")
+    # A context closes asynchronously: its state says "closed" once the browser has let it go.
+    try:
+        browser.wait_for("Module.velqornAudio.context.state === 'closed'", timeout=10)
+    except WebDriverError:
+        check(False, f"showing {showing}: the teardown does not close the audio context")
     frames = frames_presented(browser)
     time.sleep(0.5)
     check(frames_presented(browser) == frames, f"showing {showing}: frames are still drawn after Escape")
