@@ -29,6 +29,19 @@ SHOWINGS = 3
 PAGE_AT_REST = """return !document.getElementById('panel').hidden && !document.getElementById('start').disabled
     && !document.getElementById('stage').classList.contains('showing');"""
 DIGEST_SECONDS = 5
+# Counts the page's questions for the sound's output latency. Firefox answers them with a blocking
+# call to its sound server that can deadlock the page while the sound starts, so there the page
+# must ask none; elsewhere it must ask, or the picture runs ahead of the sound.
+COUNT_LATENCY_QUESTIONS = """
+    window.velqornLatencyQuestions = 0;
+    const prototype = (window.AudioContext || window.webkitAudioContext).prototype;
+    const stamp = prototype.getOutputTimestamp;
+    if (stamp) prototype.getOutputTimestamp = function () { ++window.velqornLatencyQuestions; return stamp.call(this); };
+    const latency = Object.getOwnPropertyDescriptor(prototype, "outputLatency");
+    if (latency) Object.defineProperty(prototype, "outputLatency", {configurable: true, get() {
+        ++window.velqornLatencyQuestions;
+        return latency.get.call(this);
+    }});"""
 SAMPLE_RATE = 44100
 SKIPPED = 77
 
@@ -85,6 +98,11 @@ def watch(browser, digest, showing):
           f"showing {showing}: Web Audio was handed sound with digest {sound['digest']:08x}; the song's first "
           f"{DIGEST_SECONDS} s have {digest:08x}")
     check(browser.execute("return Module.velqornAudio.context.state;") == "running", "the audio context runs")
+    questions = browser.execute("return window.velqornLatencyQuestions;")
+    if browser.engine == "firefox":
+        check(questions == 0, f"showing {showing}: the page asked Firefox for the output latency {questions} times")
+    else:
+        check(questions > 0, f"showing {showing}: the page never asked for the output latency")
 
     browser.press_key(ESCAPE_KEY)
     browser.wait_for("document.body.dataset.show === 'ended'", timeout=10)
@@ -104,6 +122,7 @@ def run(args, folder):
     unpack(args.zip, os.path.join(folder, "site"))
     digest = expected_digest(args.xm2wav, args.xm, folder)
     with PageServer(os.path.join(folder, "site")) as server, Browser(engine=args.engine) as browser:
+        browser.run_before_pages(COUNT_LATENCY_QUESTIONS)
         browser.get(server.url + "index.html")
         browser.wait_for("!document.getElementById('start').disabled")
         offered = browser.execute(

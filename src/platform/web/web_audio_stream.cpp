@@ -21,7 +21,11 @@ EM_JS(int, webAudioOpen, (), {
     if (!context) return 0;
     Module.velqornNextAudio = null;
     const sampleRate = context.sampleRate;
-    Module.velqornAudio = {context: context, sources: new Set()};
+    // Firefox answers a latency question with a blocking call to its sound server, which can
+    // deadlock the page for good while the sound starts (seen with PulseAudio: the page thread
+    // waits on the server, the server on the page's audio callback); there it is never asked.
+    const asksLatency = !navigator.userAgent.includes("Firefox/");
+    Module.velqornAudio = {context: context, sources: new Set(), asksLatency: asksLatency};
     Module.velqornSound = {frames: 0, digest: 0x811c9dc5, digestFrames: 5 * sampleRate, late: 0};
     return 1;
 });
@@ -32,9 +36,13 @@ EM_JS(double, webAudioContextTime, (), {
 
 // The context time now being heard: the output timestamp moved on by the time since it was taken;
 // without one, the context's time less its output latency. A stamp taken "after now" is on a clock
-// other than performance.now() (WebKit's runs ahead and faster), so it is not used.
+// other than performance.now() (WebKit's runs ahead and faster), so it is not used. Where the
+// latency may not be asked (Firefox), the context's time itself: the picture then leads the sound
+// by the output latency.
 EM_JS(double, webAudioHeardTime, (), {
-    const context = Module.velqornAudio.context;
+    const audio = Module.velqornAudio;
+    const context = audio.context;
+    if (!audio.asksLatency) return context.currentTime;
     if (context.getOutputTimestamp) {
         const stamp = context.getOutputTimestamp();
         const now = performance.now();
