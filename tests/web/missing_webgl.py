@@ -149,15 +149,7 @@ def check_waiting(browser, name, words):
     # browser that lets a click start it for a few seconds at most (WebKit: about 3 s here).
     time.sleep(SONG_HELD_S)
     browser.execute("window.velqornReleaseSong();")
-    running = "document.body.dataset.show === 'running' && Module._webFramesPresented() > 3"
-    if browser.engine == "firefox":
-        # Waited for inside the page, in one call: Firefox's page stalls for good when it is asked
-        # over WebDriver BiDi many times a second while a show starts from a download's end. (Not so
-        # elsewhere: WebKit lets a page start sound while its driver awaits a script.)
-        browser.execute(f"return new Promise((ok) => {{ const poll = setInterval(() => "
-                        f"{{ if ({running}) {{ clearInterval(poll); ok(true); }} }}, 50); }});")
-    else:
-        browser.wait_for(running, timeout=60)
+    browser.wait_for("document.body.dataset.show === 'running' && Module._webFramesPresented() > 3", timeout=60)
     try:
         browser.wait_for("Module.velqornAudio.context.state === 'running'", timeout=30)
     except WebDriverError:

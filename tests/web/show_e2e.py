@@ -78,14 +78,7 @@ def watch(browser, digest, showing):
     check(browser.execute("return document.body.dataset.show;") == "running",
           f"showing {showing} did not start: " +
           browser.execute("return document.getElementById('message').textContent;"))
-    # Waited for inside the page, in one call: asking over the driver many times a second while a
-    # show starts can stall Firefox's page for good.
-    browser.execute(f"""return new Promise((ok, fail) => {{
-        const poll = setInterval(() => {{
-            if (Module._webFramesPresented() > {frames_before}) {{ clearInterval(poll); ok(true); }}
-        }}, 20);
-        setTimeout(() => {{ clearInterval(poll); fail(new Error("no frame within 30 s")); }}, 30000);
-    }});""")
+    browser.wait_for(f"Module._webFramesPresented() > {frames_before}", timeout=30, interval=0.02)
     print(f"showing {showing}: first frame {time.monotonic() - started:.2f} s after Start")
     wanted = FRAMES_WANTED if showing == 1 else LATER_FRAMES_WANTED
     browser.wait_for(f"Module._webFramesPresented() >= {frames_before + wanted}", timeout=60)

@@ -284,10 +284,9 @@
   // Start pressed before the song is in: the loading line says the show waits for it, and it
   // starts as soon as the song is in.
   function waitForMusic() {
-    // WebKit lets sound start only inside the click itself, so the show's context is made now.
-    // Not in Firefox: it lets a page once clicked start sound later, and its page stalls for good
-    // when a context waits idle from the click to the show (an engine fault, so it is named).
-    if (!navigator.userAgent.includes("Firefox/")) Module._webMakeAudioContextNow();
+    // A browser may let sound start only inside the click itself (WebKit), so the show's
+    // context is made now.
+    Module._webMakeAudioContextNow();
     waitingForMusic = true;
     $("start").disabled = true;
     showProgress(MUSIC);
