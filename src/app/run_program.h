@@ -14,8 +14,8 @@ int runProgram(Platform& platform);
 
 // Start-up after the dialog: the device, the show's objects and the music, ready for the first
 // frame; the device. Null when the program is to end instead, with `exitCode` set; the show and
-// the music are not released then, the device is. A host whose frames come one at a time (a browser) starts the show
-// with this and ends it with tearDownShow.
+// the music are not released then, the device is. A host whose frames come one at a time (a
+// browser) starts the show with this and ends it with tearDownShow.
 std::unique_ptr<GLDevice> startShow(Platform& platform, const DisplaySettings& settings, ShowState& show,
                                     int& exitCode);
 
