@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Where the dialog and the show go in each kind of desktop session, and that the show draws there.
 # Usage: display_e2e.sh <session> <program>
-#   x11            an X screen only: both are X windows; the show ends on SIGTERM
+#   x11            a bare X server only: both are X windows; the show ends on SIGTERM
 #   wayland        a Wayland compositor only: both are its clients; the show ends on Escape
 #   both           DISPLAY and WAYLAND_DISPLAY set, as in a GNOME or KDE session: the show goes
 #                  native on Wayland, not to the X server beside it; it ends on Escape
@@ -56,7 +56,12 @@ bus_pid="${bus##*$'\n'}"
 export SDL_AUDIODRIVER=dummy PULSE_SERVER="unix:$e2e_tmp/no-server"
 unset WAYLAND_DISPLAY GDK_BACKEND SDL_VIDEODRIVER
 
-e2e_start_display 1280x800
+# The X-only session is a bare server, as xinit starts one: no other client holds it. Such a server
+# resets when its last client leaves and turns away those that come meanwhile; with -once it ends
+# instead, so a show that lets go of it between its probe and its windows fails in most runs.
+x_options=()
+[ "$session" = x11 ] && x_options=(-once)
+e2e_start_display 1280x800 "${x_options[@]}"
 if [ "$session" != x11 ]; then
     export WAYLAND_DISPLAY=velqorn-e2e
     weston --backend=x11-backend.so --use-pixman --width=1024 --height=700 --socket="$WAYLAND_DISPLAY" \
@@ -128,9 +133,23 @@ close_box() {
     geometry="$(DISPLAY="$x_display" xdotool getwindowgeometry "$window")"
     size="$(sed -n 's/^ *Geometry: *//p' <<<"$geometry")"
     at="$(sed -n 's/^ *Position: *\([0-9]*\),\([0-9]*\).*/\1,\2/p' <<<"$geometry")"
-    command -v ffmpeg >/dev/null || e2e_skip "ffmpeg is not installed (a picture of the screen)"
     ffmpeg -loglevel error -f x11grab -video_size "$size" -i "$x_display+$at" -frames:v 1 -f rawvideo \
         -pix_fmt rgb24 - | /usr/bin/python3 "$e2e_dir/find_close_box.py" "${size%x*}" "${size#*x}"
+}
+
+# The title bar is drawn by the window's decorations, which may come a few frames after the show's
+# first: looked for until it is there, as a user's eye waits for it.
+wait_close_box() {
+    local box
+    for _ in $(seq 40); do
+        box="$(close_box "$1" 2>"$e2e_tmp/close_box.err")" && {
+            echo "$box"
+            return 0
+        }
+        sleep 0.5
+    done
+    cat "$e2e_tmp/close_box.err" >&2
+    return 1
 }
 
 case "$ending" in
@@ -141,7 +160,8 @@ case "$ending" in
         DISPLAY="$x_display" xdotool key Escape
         ;;
     close-box)
-        box="$(close_box "$weston_window")" || e2e_fail "no close box on the show's window"
+        command -v ffmpeg >/dev/null || e2e_skip "ffmpeg is not installed (a picture of the screen)"
+        box="$(wait_close_box "$weston_window")" || e2e_fail "no close box on the show's window"
         echo "close box at $box"
         # A user's mouse comes into weston's window from outside, onto the title bar, then onto the
         # box. Weston's X11 backend moves its own pointer by the X pointer's moves since it came

@@ -7,7 +7,7 @@ The picture is raw RGB, WIDTH x HEIGHT. The window is as wide as the screen (the
 places it at the left edge), and its title bar is the first band of at least MIN_BAR_ROWS rows of
 one colour across their left quarter: the panel and the desktop's pattern above it are not of one
 colour. The close box is the rightmost mark drawn on the bar. Prints its middle, "X Y", and exits
-0; exits 1 when no title bar is seen.
+0; exits 1 when no title bar is seen, describing what the top of the picture held.
 """
 import sys
 
@@ -31,12 +31,24 @@ def title_bar(picture):
     return None
 
 
+def describe_rows(picture, rows=160):
+    """The top of the picture's left quarter, row by row in runs: what was seen where no bar was."""
+    quarter = picture[:rows, : picture.shape[1] // 4]
+    kinds = ["#%02x%02x%02x" % tuple(row[0]) if np.all(row == row[:1]) else "mixed" for row in quarter]
+    runs, top = [], 0
+    for y in range(1, len(kinds) + 1):
+        if y == len(kinds) or kinds[y] != kinds[top]:
+            runs.append("rows %d-%d %s" % (top, y - 1, kinds[top]))
+            top = y
+    return "; ".join(runs)
+
+
 def main():
     width, height = int(sys.argv[1]), int(sys.argv[2])
     picture = np.frombuffer(sys.stdin.buffer.read(), dtype=np.uint8)[: width * height * 3].reshape(height, width, 3)
     bar = title_bar(picture)
     if bar is None:
-        print("no title bar in the picture", file=sys.stderr)
+        print("no title bar in the picture: " + describe_rows(picture), file=sys.stderr)
         return 1
     top, bottom = bar
     band = picture[top:bottom]

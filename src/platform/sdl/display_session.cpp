@@ -48,12 +48,23 @@ void probeWayland(DisplaySession& session) {
     wl_display_disconnect(display);
 }
 
+// The probe's connection to the X server stays open while the show runs on it: a bare X server
+// (xinit's, a kiosk's) resets when its last client leaves, and refuses the clients that come
+// while it does, so GTK's dialog and SDL's window would find it gone in some runs.
+Display* heldX11 = nullptr;
+
 void probeX11(DisplaySession& session) {
     if (!named("DISPLAY")) return;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return;
     session.x11 = true;
-    XCloseDisplay(display);
+    heldX11 = display;
+}
+
+void letGoOfX11() {
+    if (heldX11 == nullptr) return;
+    XCloseDisplay(heldX11);
+    heldX11 = nullptr;
 }
 
 }  // namespace
@@ -72,6 +83,7 @@ DisplaySession probeDisplaySession() {
 }
 
 void useDisplay(DisplayKind kind) {
+    if (kind != DisplayKind::X11) letGoOfX11();
     if (kind == DisplayKind::Absent) return;
     const bool wayland = kind == DisplayKind::Wayland;
     setenv("GDK_BACKEND", wayland ? "wayland" : "x11", 0);

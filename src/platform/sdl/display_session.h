@@ -16,11 +16,12 @@ struct DisplaySession {
 // with or without Xwayland beside it; X11 otherwise; none when neither answers.
 DisplayKind chooseDisplay(const DisplaySession& session);
 
-// Asks the servers the environment names.
+// Asks the servers the environment names. The connection to an X server that answers stays open
+// for the show, so a bare server does not reset between the probe and the windows.
 DisplaySession probeDisplaySession();
 
 // Points GTK and SDL at `kind`, unless the user already named a backend (GDK_BACKEND) or a driver
-// (SDL_VIDEODRIVER); says nothing.
+// (SDL_VIDEODRIVER); says nothing. Lets go of the X server when the show goes elsewhere.
 void useDisplay(DisplayKind kind);
 
 // The exit code of a show with no display to open its windows on.
