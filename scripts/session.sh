@@ -8,7 +8,9 @@ start_session() {
     if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
         export DISPLAY=:99
         if ! xdpyinfo >/dev/null 2>&1; then
-            Xvfb "$DISPLAY" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+            # -noreset: as a desktop's server, whose window manager never leaves, it does not
+            # reset whenever its last client (a test) leaves, turning away the next one meanwhile.
+            Xvfb "$DISPLAY" -screen 0 1280x720x24 -nolisten tcp -noreset >/dev/null 2>&1 &
             session_started+=($!)
             for _ in $(seq 50); do
                 xdpyinfo >/dev/null 2>&1 && break

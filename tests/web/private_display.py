@@ -19,7 +19,9 @@ class PrivateDisplay:
         self.log = tempfile.TemporaryFile()
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24", "-nolisten", "tcp"],
+            # -noreset: a browser's helper processes come and go; the server does not reset when
+            # the last one leaves, turning away the next meanwhile, as a desktop's never does.
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=self.log, stderr=self.log)
         os.close(write_end)
         # The server writes its display number once it accepts clients.
