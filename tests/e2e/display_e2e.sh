@@ -57,10 +57,10 @@ export SDL_AUDIODRIVER=dummy PULSE_SERVER="unix:$e2e_tmp/no-server"
 unset WAYLAND_DISPLAY GDK_BACKEND SDL_VIDEODRIVER
 
 # The X-only session is a bare server, as xinit starts one: no other client holds it. Such a server
-# resets when its last client leaves and turns away those that come meanwhile; with -once it ends
-# instead, so a show that lets go of it between its probe and its windows fails in most runs.
+# resets when its last client leaves and turns away those that come meanwhile; with -terminate it
+# ends instead, so a show that lets go of it between its probe and its windows finds it gone.
 x_options=()
-[ "$session" = x11 ] && x_options=(-once)
+[ "$session" = x11 ] && x_options=(-terminate)
 e2e_start_display 1280x800 "${x_options[@]}"
 if [ "$session" != x11 ]; then
     export WAYLAND_DISPLAY=velqorn-e2e

@@ -4,7 +4,7 @@
 # through a runner such as wine), its windows, clicks and close requests. Source it from a script.
 #
 #   e2e_start_display 1280x720 [opt...]  a fresh Xvfb screen of that size (and Xvfb options), which
-#                                        does not reset (unless -once); DISPLAY points at it
+#                                        does not reset (unless -terminate); DISPLAY points at it
 #   e2e_launch <program> [runner...]     starts the program; its output goes to $e2e_log; with the
 #                                        runner wine, in $WINEPREFIX, one run at a time
 #   e2e_find_window <name pattern>       prints the id of a visible window so named, or fails
@@ -90,11 +90,9 @@ e2e_start_display() {
     command -v xdotool >/dev/null || e2e_skip "xdotool is not installed"
     # A desktop's server never resets (its window manager stays); a bare one resets whenever its
     # last client leaves, and turns away the next meanwhile: a test's short-lived xdotool would race
-    # the program. A caller that wants the bare server's ending asks for -once.
-    local reset=(-noreset)
-    [[ " $* " == *" -once "* ]] && reset=()
+    # the program. The caller's options come after, so its -terminate overrides.
     mkfifo "$e2e_tmp/displayfd"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "${reset[@]}" "$@" 3>"$e2e_tmp/displayfd" >"$e2e_tmp/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" 3>"$e2e_tmp/displayfd" >"$e2e_tmp/xvfb.log" 2>&1 &
     e2e_xvfb_pid=$!
     local number
     read -r -t 20 number <"$e2e_tmp/displayfd" || e2e_fail "Xvfb did not start"
