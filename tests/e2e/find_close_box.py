@@ -17,11 +17,15 @@ MIN_BAR_ROWS = 16
 MARK_WIDTH = 16  # a button's glyph is narrower than this; marks further left belong to others
 
 
-def title_bar(picture):
+def plain_rows(picture):
+    """For each row, whether its left quarter is of one colour."""
     quarter = picture[:, : picture.shape[1] // 4]
-    one_colour = np.all(quarter == quarter[:, :1], axis=(1, 2))
+    return np.all(quarter == quarter[:, :1], axis=(1, 2))
+
+
+def title_bar(picture):
     top = None
-    for y, plain in enumerate(one_colour):
+    for y, plain in enumerate(plain_rows(picture)):
         if plain and top is None:
             top = y
         elif not plain and top is not None:
@@ -33,8 +37,8 @@ def title_bar(picture):
 
 def describe_rows(picture, rows=160):
     """The top of the picture's left quarter, row by row in runs: what was seen where no bar was."""
-    quarter = picture[:rows, : picture.shape[1] // 4]
-    kinds = ["#%02x%02x%02x" % tuple(row[0]) if np.all(row == row[:1]) else "mixed" for row in quarter]
+    kinds = ["#%02x%02x%02x" % tuple(picture[y, 0]) if plain else "mixed"
+             for y, plain in enumerate(plain_rows(picture[:rows]))]
     runs, top = [], 0
     for y in range(1, len(kinds) + 1):
         if y == len(kinds) or kinds[y] != kinds[top]:
