@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kNoSamples = 0;
+constexpr int kTwoTimes = 1;   // the render target is 1.5 times as wide and tall, rounded to nearest
 constexpr int kFourTimes = 2;  // the render target is twice as wide and tall
 
 struct LimitCase {
@@ -23,6 +24,8 @@ TEST(DrawingLimitsTest, BuffersShrinkToTheGpusLimitsKeepingTheirShape) {
         {"a small GPU's side limit binds the render target, not the canvas", 1920, 1080, kFourTimes, 2048, 1024, 576},
         {"the side limit binds without samples", 4096, 1024, kNoSamples, 2048, 2048, 512},
         {"an unknown side limit leaves the pixel cap", 7680, 4320, kNoSamples, 0, 3840, 2160},
+        {"the canvas rounds down so the rounded-up target stays within the side", 1367, 600, kTwoTimes, 2048, 1365,
+         599},
     };
     for (const LimitCase& c : cases) {
         DisplaySettings settings;

@@ -1,0 +1,132 @@
+// A showing from Start to its end: the canvas and its layout, the frame-rate guard, and the page
+// given back as it was, so that Start plays it again.
+import { $, say } from "./dom.js";
+import { chosen, followWindowShape } from "./dialog.js";
+import { FrameRateGuard, smallerScale } from "./frame_rate_guard.js";
+import { layoutCanvas } from "./stage.js";
+import { MUSIC, showProgress } from "./loading.js";
+import { state } from "./state.js";
+import { canFullscreen, enterFullscreen, hideControls } from "./touch_controls.js";
+import { browserProblem, hasWebAudio } from "./webgl_probe.js";
+
+const AGAIN = " Press Start to watch it again.";
+let program = null;  // the program's Module
+const guard = new FrameRateGuard(() => program._webFramesPresented(), drawSmaller);
+
+export function useProgram(module) { program = module; }
+
+// Each showing draws on a new canvas: a canvas keeps its WebGL context for good, and a lost one
+// stays lost.
+function freshCanvas() {
+  const old = $("canvas");
+  const canvas = old.cloneNode(false);
+  old.replaceWith(canvas);
+  canvas.addEventListener("webglcontextlost", onContextLost);
+  program.canvas = canvas;
+}
+
+function onContextLost() {
+  if (!state.running) return;
+  state.endWords = "The picture was lost: the browser took the graphics card back from the show." + AGAIN;
+  program._webEndShow();
+}
+
+// Start pressed before the song is in: the loading line says the show waits for it, and it
+// starts as soon as the song is in.
+function waitForMusic() {
+  // A browser may let sound start only inside the click itself (WebKit), so the show's
+  // context is made now.
+  program._webMakeAudioContextNow();
+  state.waitingForMusic = true;
+  $("start").disabled = true;
+  showProgress(MUSIC);
+  state.songArrival.then(() => {
+    if (!state.waitingForMusic) return;
+    state.waitingForMusic = false;
+    start();
+  });
+}
+
+export function start() {
+  const problem = browserProblem(state.webgl, state.offered.floatTargets, hasWebAudio());
+  if (problem) { say(problem); return; }
+  if (!state.songIn) { waitForMusic(); return; }
+  say("");
+  state.endWords = "";
+  const choice = chosen();
+  state.drawScale = 1;
+  freshCanvas();
+  if (choice.fullscreen && canFullscreen()) enterFullscreen();
+  $("panel").hidden = true;
+  $("stage").classList.add("showing");
+  const size = layoutCanvas(choice);
+  const result = program._webStartShow(size.width, size.height, choice.fullscreen ? 1 : 0, choice.showText ? 1 : 0,
+                                       choice.aspectIndex, choice.samplesIndex, state.webgl.maxSide);
+  if (result === 0) {
+    state.running = true;
+    document.body.dataset.show = "running";
+    if (choice.size === "fit") guard.watch();
+    return;
+  }
+  leaveStage();
+  $("start").disabled = true;
+  if (!$("message").textContent) {
+    say(result === 2 ? "This browser offers no Web Audio: the show cannot play its music."
+                     : "The show could not start WebGL 2 on this page.");
+  }
+  document.body.dataset.show = "failed";
+}
+
+export function leaveStage() {
+  state.wentFullscreen = false;
+  guard.stop();
+  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+  hideControls();
+  $("stage").classList.remove("showing");
+  $("panel").hidden = false;
+}
+
+// The window changed: the showing's picture refits it; before Start the aspect follows it.
+export function relayout() {
+  if (!state.running) {
+    if (state.offered && !state.stillMode) followWindowShape(program._webNearestAspect);
+    return;
+  }
+  const choice = chosen();
+  const size = layoutCanvas(choice);
+  if (choice.size === "fit") program._webResizeShow(size.width, size.height);
+}
+
+// The guard's step: the show drawn smaller, unless it is at the floor.
+function drawSmaller() {
+  const full = state.drawScale;
+  state.drawScale = 1;
+  const size = layoutCanvas(chosen());
+  state.drawScale = smallerScale(full, size.width * size.height);
+  if (state.drawScale >= full) { state.drawScale = full; layoutCanvas(chosen()); return false; }
+  const smaller = layoutCanvas(chosen());
+  program._webRedrawShowAt(smaller.width, smaller.height);
+  document.body.dataset.drawScale = state.drawScale.toFixed(3);
+  notice(`Drawn at ${smaller.width}×${smaller.height} so that the show runs smoothly on this device.`);
+  return true;
+}
+
+function notice(text) {
+  $("notice").textContent = text;
+  $("notice").hidden = false;
+  clearTimeout(notice.timer);
+  notice.timer = setTimeout(() => { $("notice").hidden = true; }, 6000);
+}
+
+// The page as it was before Start, whatever ended the show.
+export function showEnded() {
+  state.running = false;
+  const context = program.canvas.getContext("webgl2");
+  leaveStage();
+  // The ended show's context is given back now, not whenever the collector comes by.
+  const loser = context && !context.isContextLost() && context.getExtension("WEBGL_lose_context");
+  if (loser) loser.loseContext();
+  $("start").disabled = false;
+  say(state.endWords);
+  document.body.dataset.show = "ended";
+}

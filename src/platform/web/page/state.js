@@ -1,0 +1,16 @@
+// What the page's modules share: what the program offered, what this browser can do, and where
+// the loading and the showing are.
+export const state = {
+  offered: null,          // the program's options (page.offer)
+  webgl: null,            // what the WebGL probe found
+  stillMode: new URLSearchParams(location.search).has("t"),
+  songIn: false,
+  waitingForMusic: false,  // Start was pressed before the song was in
+  loadBroken: false,
+  songArrival: null,       // the song's download, once the program is in
+  running: false,
+  wentFullscreen: false,
+  endWords: "",
+  aspectChosen: false,     // the visitor picked an aspect: it no longer follows the window
+  drawScale: 1,            // the frame-rate guard's: a fit show's drawing buffer is its box times this
+};

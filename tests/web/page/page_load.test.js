@@ -1,0 +1,59 @@
+// The page while it loads: the loading line until Start is usable, the worker's WebGL answer, and
+// the aspect following the window until Start.
+import assert from "node:assert/strict";
+import { test } from "node:test";
+import { SONG, loadPage, programArrives, settle } from "./fake_page.js";
+
+// An answer the test completes by hand: `answer.resolve(response)`.
+function later() {
+  let resolve;
+  const promise = new Promise((done) => { resolve = done; });
+  return Object.assign(() => promise, { resolve });
+}
+
+test("the loading line stays up until the song is in and Start is usable, in either order", async () => {
+  for (const songFirst of [true, false]) {
+    const song = later();
+    const page = await loadPage({ answers: { "music.xm": song } });
+    if (songFirst) { song.resolve(new Response(SONG)); await settle(); }
+    await programArrives(page);
+    assert.equal(page.$("loading").hidden, songFirst, `song first: ${songFirst}: the loading line before the song`);
+    if (!songFirst) { song.resolve(new Response(SONG)); await settle(); }
+    assert.equal(page.$("loading").hidden, true, `song first: ${songFirst}: the loading line is left up`);
+    assert.equal(page.$("start").disabled, false, `song first: ${songFirst}: Start is not offered`);
+  }
+});
+
+test("the worker's WebGL answer is used: no context on the page's thread before Start", async () => {
+  const page = await loadPage({ worker: { floatTarget: true, maxSide: 4096 } });
+  await programArrives(page);
+  assert.equal(page.contextsOnPage.length, 0, "the page made a WebGL context of its own while loading");
+  page.$("start").click();
+  const started = page.calls.find(([name]) => name === "startShow");
+  assert.ok(started, page.$("message").textContent);
+  assert.equal(started.at(-1), 4096, "the GPU's largest side is not handed to the program");
+});
+
+test("without a worker's answer the page probes, and hands the program its GPU's largest side", async () => {
+  const page = await loadPage({ webgl: { floatTarget: true, maxSide: 2048 } });
+  await programArrives(page);
+  page.$("start").click();
+  assert.equal(page.calls.find(([name]) => name === "startShow")?.at(-1), 2048);
+});
+
+test("the aspect follows the window until the visitor picks one", async () => {
+  const page = await loadPage({ width: 1280, height: 800 });
+  await programArrives(page);
+  const aspect = page.$("aspect");
+  assert.equal(aspect.selectedIndex, 1, "a wide window");
+  const resize = (width, height) => {
+    Object.assign(globalThis, { innerWidth: width, innerHeight: height });
+    page.window.fire("resize");
+  };
+  resize(390, 844);
+  assert.equal(aspect.selectedIndex, 0, "the window turned upright before Start");
+  aspect.selectedIndex = 1;
+  aspect.fire("change");
+  resize(400, 800);
+  assert.equal(aspect.selectedIndex, 1, "the visitor's aspect is kept");
+});
