@@ -78,20 +78,21 @@ echo "the show was back on the server $(awk -v a="$restarted" -v b="$(date +%s.%
 back="$(e2e_show_counters)"
 echo "server back: $back"
 private_pulse_record private_sink "after the server came back"
+later="$(e2e_show_counters)"
+echo "later:       $later"
 if [ -z "$e2e_uses_wine" ]; then
     [ "$(grep -c 'the sound server went away' "$e2e_log")" = 1 ] || e2e_fail "the show did not say once that its sound server went away"
+    [ "$(grep -c 'the sound server is back' "$e2e_log")" = 1 ] || e2e_fail "the show did not say once that its sound server is back"
 else
-    later="$(e2e_show_counters)"
-    echo "later:       $later"
     [ "$(e2e_counter device_losses "$later")" = "$(e2e_counter device_losses "$after")" ] ||
         e2e_fail "the device opened again was lost again"
-    clock=$(awk -v a="$(e2e_counter audio_seconds "$back")" -v b="$(e2e_counter audio_seconds "$later")" 'BEGIN { print b - a }')
-    wall=$(awk -v a="$(e2e_counter wall_seconds "$back")" -v b="$(e2e_counter wall_seconds "$later")" 'BEGIN { print b - a }')
-    # The clock follows the device again: it moves, never ahead of real time, and as far behind
-    # as the sound server drops on a loaded machine.
-    awk -v c="$clock" -v w="$wall" -v l="$most_clock_lag" 'BEGIN { exit !(c >= w / 2 && c <= w + l) }' ||
-        e2e_fail "with the device back the show's clock moved $clock s in $wall s"
 fi
+clock=$(awk -v a="$(e2e_counter audio_seconds "$back")" -v b="$(e2e_counter audio_seconds "$later")" 'BEGIN { print b - a }')
+wall=$(awk -v a="$(e2e_counter wall_seconds "$back")" -v b="$(e2e_counter wall_seconds "$later")" 'BEGIN { print b - a }')
+# The clock follows the sound again: it moves, never ahead of real time, and as far behind as
+# the sound server drops on a loaded machine.
+awk -v c="$clock" -v w="$wall" -v l="$most_clock_lag" 'BEGIN { exit !(c >= w / 2 && c <= w + l) }' ||
+    e2e_fail "with the sound back the show's clock moved $clock s in $wall s"
 
 xdotool windowfocus --sync "$show" 2>/dev/null
 xdotool key --window "$show" Escape 2>/dev/null

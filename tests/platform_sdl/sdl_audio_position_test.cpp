@@ -2,6 +2,7 @@
 #include "music/module_bytes.h"
 #include "music/module_player.h"
 #include "platform/sdl/sdl_audio_stream.h"
+#include "platform/sdl/sdl_show_counters.h"
 #include "support/fake_audio_stream.h"
 #include "xm_writer/xm_writer.h"
 
@@ -176,16 +177,16 @@ std::uint64_t fakeTicks = 0;
 std::uint64_t fakeNow() { return fakeTicks; }
 constexpr StreamClock kFakeClock{&fakeNow, static_cast<std::uint64_t>(kOutputSampleRate) * kBytesPerFrame};
 
-// The stream opened on SDL's silent driver and never started, so only the test asks it for sound,
-// on the fake clock. Each frame of the ring names itself: its left sample is its index and its
-// right sample the complement, so a block copied out shows where in the ring it came from, and
-// whether it starts on a whole frame.
+// The stream opened on one of SDL's drivers (its silent one unless named) and never started, so
+// only the test asks it for sound, on the fake clock. Each frame of the ring names itself: its
+// left sample is its index and its right sample the complement, so a block copied out shows where
+// in the ring it came from, and whether it starts on a whole frame.
 class DeviceOnAFakeClock {
 public:
     static constexpr std::uint32_t kRingFrames = kRingBytes / kBytesPerFrame;
 
-    DeviceOnAFakeClock() {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    explicit DeviceOnAFakeClock(const char* driver = "dummy") {
+        setenv("SDL_AUDIODRIVER", driver, 1);
         opened = stream.open();
         block = stream.deviceBlockBytes();
         if (!opened) return;
@@ -215,6 +216,32 @@ public:
     std::uint32_t block = 0;
     bool opened = false;
 };
+
+// The stream asks the driver it opened how far behind the hand-over the listener is (ALSA's holds
+// a block more), for the show's clock and for the latency a measurement beside the show reads.
+TEST(SdlStreamOnAFakeClock, TheOpenedDriverSetsHowFarBehindTheListenerIs) {
+    setenv("AUDIODEV", "null", 1);  // ALSA's sink that plays nothing, on a machine without a card
+    const struct {
+        const char* driver;
+        std::uint32_t blocksBehind;
+    } cases[] = {{"dummy", 2}, {"alsa", 3}};
+    for (const auto& c : cases) {
+        DeviceOnAFakeClock device(c.driver);
+        ASSERT_TRUE(device.opened) << "SDL's " << c.driver << " driver did not open";
+        std::uint64_t handedOut = 0;
+        for (; handedOut < 2 * std::uint64_t{kRingBytes}; handedOut += device.block) {
+            fakeTicks = handedOut;
+            device.request();
+        }
+        fakeTicks += 1000;
+        const std::uint64_t behind = std::uint64_t{c.blocksBehind} * device.block;
+        EXPECT_EQ(device.stream.playPositionBytes(), handedOut + 1000 - behind) << c.driver;
+        EXPECT_EQ(showCounters().latencyMicros.load(),
+                  static_cast<std::int64_t>(behind * 1000000 / kOutputBytesPerSecond))
+            << c.driver << ": the latency counted";
+    }
+    unsetenv("AUDIODEV");
+}
 
 // The sound server goes quiet and comes back: the device takes up the ring where the show's
 // clock ran on to, on a whole frame, so what is heard is what is shown, and the show's clock does

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr std::uint32_t kChunkBytes = kChunkFrames * kBytesPerFrame;
+constexpr std::uint64_t kSecondMicros = 1000000;
 
 // A ring whose chunks each hold their own number in every sample, all written once (the prefill).
 struct NumberedRing {
@@ -91,7 +92,6 @@ TEST(ServerClock, ListenerIsWhatWasHandedOutLessTheLatency) {
 // The server goes away and comes back: the position runs on by real time meanwhile, holds while the
 // new stream has no timing yet, and follows the new stream, which took up the ring there.
 TEST(ServerClock, AServerThatComesBackTakesUpThePositionWhereRealTimeBroughtIt) {
-    constexpr std::uint64_t kSecondMicros = 1000000;
     HeardClock clock;
     ServerReading gone;
     gone.connected = false;
@@ -105,6 +105,19 @@ TEST(ServerClock, AServerThatComesBackTakesUpThePositionWhereRealTimeBroughtIt) 
                                3 * kSecondMicros + 2000),
               resumed);
     EXPECT_EQ(clock.ranAlone(), 3u * kOutputBytesPerSecond);
+}
+
+// A server that answers without timing yet (before its first update) still answers: when it
+// goes, the position runs on by real time from that answer, not from the last timed one.
+TEST(ServerClock, RunsAloneFromTheServersLastAnswerTimedOrNot) {
+    HeardClock clock;
+    ServerReading gone;
+    gone.connected = false;
+    ServerReading untimed;
+    EXPECT_EQ(clock.heardBytes(serverReading(0, 0, false), 0), 0u);
+    EXPECT_EQ(clock.heardBytes(untimed, kSecondMicros), 0u) << "no timing: held";
+    EXPECT_EQ(clock.heardBytes(gone, 2 * kSecondMicros), std::uint64_t{kOutputBytesPerSecond})
+        << "gone a second after its last answer";
 }
 
 }  // namespace
