@@ -5,9 +5,6 @@
 namespace {
 
 constexpr DWORD kLoopForever = 0xFFFFFFFF;
-// A lost device is looked for again this often: opening one that is not there costs little, and a
-// user who plugs the headphones back in hears the show again within a couple of seconds.
-constexpr std::uint64_t kReopenEveryBytes = 2 * kWaveOutBytesPerSecond;
 
 WAVEFORMATEX outputFormat() {
     WAVEFORMATEX format{};
@@ -109,25 +106,11 @@ std::uint32_t WaveOutStream::playPositionBytes() {
     Win32ShowCounters& counters = win32ShowCounters();
     counters.deviceLosses.store(clock_.losses(), std::memory_order_relaxed);
     counters.heardBytes.store(position, std::memory_order_relaxed);
-    if (clock_.lost()) reopenWhenDue(now);
+    if (clock_.lost() && reopener_.reopenWhenDue(clock_, *this, now)) {
+        counters.deviceReopens.fetch_add(1, std::memory_order_relaxed);
+    }
     // A 32-bit count wraps after a whole number of rings, as the device's own does.
     return static_cast<std::uint32_t>(position);
-}
-
-// A lost device is closed (a device that stopped may still hold the ring), and every few
-// seconds the default device is asked for again, to play from where the clock is then.
-void WaveOutStream::reopenWhenDue(std::uint64_t nowBytes) {
-    if (device_ != nullptr && clock_.alone()) closeDevice();
-    if (device_ != nullptr || nowBytes - lastOpenTry_ < kReopenEveryBytes) return;
-    lastOpenTry_ = nowBytes;
-    if (!openDevice()) return;
-    const std::uint64_t position = clock_.readAlone(nowBytes);
-    if (!playFrom(position)) {
-        closeDevice();
-        return;
-    }
-    clock_.deviceOpened(position, nowBytes);
-    win32ShowCounters().deviceReopens.fetch_add(1, std::memory_order_relaxed);
 }
 
 void WaveOutStream::closeDevice() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "music/audio_stream.h"
 #include "platform/win32/waveout_clock.h"
+#include "platform/win32/waveout_reopen.h"
 
 #include <windows.h>
 // After windows.h, whose types it uses.
@@ -11,7 +12,7 @@
 // WaveOutClock, so a device that stalls or fails leaves the show running by real time; the
 // default device is then opened again every few seconds and, when one answers, plays the ring
 // from the clock's position.
-class WaveOutStream final : public AudioStream {
+class WaveOutStream final : public AudioStream, private WaveOutDevicePort {
 public:
     WaveOutStream();
     ~WaveOutStream() override;
@@ -24,10 +25,10 @@ public:
     void close() override;
 
 private:
-    bool openDevice();
-    bool playFrom(std::uint64_t position);
-    void closeDevice();
-    void reopenWhenDue(std::uint64_t nowBytes);
+    bool deviceOpen() const override { return device_ != nullptr; }
+    bool openDevice() override;
+    bool playFrom(std::uint64_t position) override;
+    void closeDevice() override;
     std::uint64_t nowBytes() const;
 
     // The main loop and the audio thread both read the position.
@@ -36,7 +37,7 @@ private:
     WAVEHDR leadIn_{};  // after a reopen: the rest of the ring from the clock's position, once
     HWAVEOUT device_ = nullptr;
     WaveOutClock clock_;
-    std::uint64_t lastOpenTry_ = 0;  // real time, bytes
+    WaveOutReopener reopener_;
     LARGE_INTEGER frequency_{};
     LARGE_INTEGER started_{};
 };
