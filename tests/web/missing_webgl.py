@@ -5,7 +5,7 @@ Start; a program file or the song that cannot be loaded (blocked, missing, the w
 damaged) gets a message and Retry, in the show's page and in still mode alike; a Start pressed
 before the song is in says the show waits for it, and plays it once it is in; a WebGL context lost
 during the show ends it with a message, and Start plays it again; with JavaScript off the page
-says so."""
+says so and keeps the group's link."""
 
 import argparse
 import json
@@ -182,8 +182,36 @@ def check_page(browser, url, name, words, kind):
         failures.append(f"{name}: Start can be pressed")
     elif kind == NO_SCRIPTS and browser.execute(START_SHOWN):
         failures.append(f"{name}: a Start that cannot work is shown")
-    if kind == LOADING and browser.execute("return document.getElementById('retry').hidden;"):
+    if kind == NO_SCRIPTS:
+        failures += check_without_scripts(browser, name)
+    if kind == LOADING:
+        failures += check_failed_loading(browser, name)
+    return failures
+
+
+def check_without_scripts(browser, name):
+    """The group's link is there and goes to its site; the note on Escape and the choices is not."""
+    failures = []
+    visit = browser.execute("""const visit = document.getElementById('visit');
+        return visit.getClientRects().length > 0 ? visit.href : '';""")
+    if not visit.startswith("http") or visit.startswith(browser.execute("return location.origin;")):
+        failures.append(f"{name}: Visit Us is {visit!r}")
+    if "Escape" in browser.execute(SHOWN_TEXT):
+        failures.append(f"{name}: the page tells of Escape, which ends a show that cannot start")
+    return failures
+
+
+def check_failed_loading(browser, name):
+    """Retry is offered, no progress goes on beside the failure, and the dialog's lists are in the
+    page whether or not the program came."""
+    failures = []
+    if browser.execute("return document.getElementById('retry').hidden;"):
         failures.append(f"{name}: no Retry")
+    if browser.execute("return getComputedStyle(document.getElementById('loading')).visibility !== 'hidden';"):
+        failures.append(f"{name}: the loading line is still shown beside the failure")
+    lists = browser.execute("return ['aspect', 'samples'].map((id) => document.getElementById(id).options.length);")
+    if min(lists) == 0:
+        failures.append(f"{name}: the dialog's lists are empty: {lists}")
     return failures
 
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The page on a phone (Chromium's phone emulation: 390x844 at density 3, touch): held upright it
-asks to be turned and its controls are big enough for a finger; held sideways the picture fills
-the screen's width at a capped density, cropped at the top, while a chosen aspect or an upright
-screen shows it whole; and with neither keyboard nor element fullscreen a tap shows a close button
-that ends the show and gives the page back."""
+asks to be turned, its controls are big enough for a finger and nothing moves while it loads; held
+sideways the picture fills the screen's width at a capped density, cropped at the top, however the
+phone was held at Start, while a chosen aspect or an upright screen shows it whole, and no notice
+covers another; and with neither keyboard nor element fullscreen a tap shows a close button that
+ends the show and gives the page back."""
 
 import argparse
 import os
@@ -26,19 +27,28 @@ NO_FULLSCREEN = """
     delete Element.prototype.requestFullscreen;"""
 
 START_READY = "!document.getElementById('start').disabled"
+# The layout shifts of the page's load, summed as Lighthouse's CLS sums them (none from input).
+COUNT_SHIFTS = """
+    window.velqornShift = 0;
+    new PerformanceObserver((list) => {
+        for (const shift of list.getEntries()) if (!shift.hadRecentInput) window.velqornShift += shift.value;
+    }).observe({type: "layout-shift", buffered: true});"""
 
 # How the picture sits on the screen.
 FILLS_WIDTH = "fills the width, its top cropped"  # its bottom, where the message runs, stays
 WHOLE = "whole and centred"
 SHOW_SHAPE = 16 / 9
 
-# Tried in this order, the first three in one showing: (what, the screen, the aspect the visitor
-# chose (None: it follows the window), how the picture sits).
+# Tried in this order, a new showing where the chosen aspect changes or the show must start anew:
+# (what, the screen, the aspect the visitor chose (None: it follows the window), how the picture
+# sits, whether the show starts anew).
 PICTURES = (
-    ("sideways", SIDEWAYS, None, FILLS_WIDTH),
-    ("turned upright during the show", UPRIGHT, None, WHOLE),
-    ("turned sideways again", SIDEWAYS, None, FILLS_WIDTH),
-    ("sideways with 16:9 chosen", SIDEWAYS, "16:9", WHOLE),
+    ("sideways", SIDEWAYS, None, FILLS_WIDTH, False),
+    ("turned upright during the show", UPRIGHT, None, WHOLE, False),
+    ("turned sideways again", SIDEWAYS, None, FILLS_WIDTH, False),
+    ("started upright", UPRIGHT, None, WHOLE, True),
+    ("started upright, turned sideways", SIDEWAYS, None, FILLS_WIDTH, False),
+    ("sideways with 16:9 chosen", SIDEWAYS, "16:9", WHOLE, True),
 )
 
 
@@ -50,8 +60,12 @@ def check(failures, condition, what):
 def upright(server):
     failures = []
     with Browser(phone=UPRIGHT) as browser:
+        browser.run_before_pages(COUNT_SHIFTS)
         browser.get(server.url + "index.html")
         browser.wait_for(START_READY, timeout=60)
+        browser.wait_for("document.getElementById('loading').hidden", timeout=60)
+        shift = browser.execute("return window.velqornShift;")
+        check(failures, shift == 0, f"upright: the page moves while it loads (layout shift {shift:.3f})")
         check(failures, browser.execute(
             "return getComputedStyle(document.querySelector('#panel .turn')).display !== 'none';"),
             "upright: no hint to turn the phone")
@@ -85,9 +99,11 @@ def place(browser, failures, what, phone, aspect, how):
     the show again as needed, and checks that it sits as `how` says."""
     if browser.execute("return [innerWidth, innerHeight];") != [phone["width"], phone["height"]]:
         browser.turn_phone(phone)
-        # Resizing is done before the next frame is drawn.
-        drawn = browser.wait_for(f"innerWidth === {phone['width']} && Module._webFramesPresented()")
-        browser.wait_for(f"Module._webFramesPresented() > {drawn}", timeout=60)
+        browser.wait_for(f"innerWidth === {phone['width']}")
+        if browser.execute("return document.body.dataset.show;") == "running":
+            # Resizing is done before the next frame is drawn.
+            drawn = browser.execute("return Module._webFramesPresented();")
+            browser.wait_for(f"Module._webFramesPresented() > {drawn}", timeout=60)
     if browser.execute("return document.body.dataset.show;") != "running":
         start_show(browser, failures, what, aspect)
     r = browser.execute("""const r = document.getElementById('canvas').getBoundingClientRect();
@@ -101,6 +117,20 @@ def place(browser, failures, what, phone, aspect, how):
                 and abs(r["left"] + r["right"] - r["width"]) <= 2 and abs(r["top"] + r["bottom"] - r["height"]) <= 2
                 and (abs(width - r["width"]) <= 1 or abs(height - r["height"]) <= 1))
     check(failures, sits, f"{what}: the picture is not {how}: {r}")
+
+
+def notices_apart(browser, failures, what):
+    """The frame-rate guard's notice, shown beside the hint to turn the phone, covers no part of it."""
+    boxes = browser.execute("""const notice = document.getElementById('notice');
+        notice.textContent = 'Drawn at 640×360 so that the show runs smoothly on this device.';
+        notice.hidden = false;
+        const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+        const boxes = [box(notice), box(document.querySelector('#stage .turn'))];
+        notice.hidden = true;
+        return boxes;""")
+    (left, top, right, bottom), (hint_left, hint_top, hint_right, hint_bottom) = boxes
+    apart = right <= hint_left or hint_right <= left or bottom <= hint_top or hint_bottom <= top
+    check(failures, apart and hint_bottom > hint_top, f"{what}: the notice {boxes[0]} covers the hint {boxes[1]}")
 
 
 def close_by_touch(browser, failures):
@@ -133,12 +163,12 @@ def sideways(server):
                                  " return [c.width, c.height, r.width, r.height];")
         check(failures, pixels[0] <= round(pixels[2] * MAX_DENSITY) and pixels[1] <= round(pixels[3] * MAX_DENSITY),
               f"sideways: {pixels[:2]} drawn for a {pixels[2]}x{pixels[3]} box: density not capped")
-        aspect = None
-        for what, phone, chosen, how in PICTURES:
-            if chosen != aspect:  # a choice is made before Start
+        for what, phone, chosen, how, anew in PICTURES:
+            if anew:  # a choice is made before Start
                 end_show(browser)
-                aspect = chosen
             place(browser, failures, what, phone, chosen, how)
+            if phone is UPRIGHT:
+                notices_apart(browser, failures, what)
         close_by_touch(browser, failures)
     return failures
 

@@ -3,8 +3,9 @@
 the page's static server (the program gzipped, as the zip carries it): the page offers the dialog's
 choices and carries the invitation's words, Start draws frames, Web Audio is handed the song's own
 samples (their digest equals the offline render's), Escape ends the show through its teardown and
-gives the page back as it was, Start plays it again (three showings, the same sound each time, each
-audio context closed), and the console shows no error."""
+gives the page back as it was with Start focused, Start plays it again (three showings, the same
+sound each time, each audio context closed, the canvas named for a screen reader), and the console
+shows no error."""
 
 import argparse
 import os
@@ -21,8 +22,8 @@ from sound_digest import wav_digest  # noqa: E402
 from webdriver import ESCAPE_KEY, Browser, WebDriverError, add_engine_argument, engine_missing  # noqa: E402
 
 # The zip's files besides the page's script modules, which are those the page and its modules name.
-RELEASE_FILES = {"index.html", "index.html.gz", "music.xm", "music.xm.gz", "share.png", "velqorn-bbq.js",
-                 "velqorn-bbq.js.gz", "velqorn-bbq.wasm", "velqorn-bbq.wasm.gz"}
+RELEASE_FILES = {"index.html", "index.html.gz", "music.xm", "music.xm.gz", "share.png", "icon.png", "touch-icon.png",
+                 "velqorn-bbq.js", "velqorn-bbq.js.gz", "velqorn-bbq.wasm", "velqorn-bbq.wasm.gz"}
 SHOW_SIZE = "640x360"  # small enough for SwiftShader to draw briskly
 FRAMES_WANTED = 30
 LATER_FRAMES_WANTED = 5  # a showing after the first proves it draws; the first proved the pace
@@ -95,6 +96,9 @@ def watch(browser, digest, showing):
           browser.execute("return document.getElementById('message').textContent;"))
     browser.wait_for(f"Module._webFramesPresented() > {frames_before}", timeout=30, interval=0.02)
     print(f"showing {showing}: first frame {time.monotonic() - started:.2f} s after Start")
+    named = browser.execute("const c = document.getElementById('canvas');"
+                            " return [c.getAttribute('role'), c.getAttribute('aria-label')];")
+    check(named[0] == "img" and named[1], f"showing {showing}: the canvas is {named}, with no name to be read out")
     wanted = FRAMES_WANTED if showing == 1 else LATER_FRAMES_WANTED
     browser.wait_for(f"Module._webFramesPresented() >= {frames_before + wanted}", timeout=60)
 
@@ -123,6 +127,8 @@ def watch(browser, digest, showing):
     time.sleep(0.5)
     check(frames_presented(browser) == frames, f"showing {showing}: frames are still drawn after Escape")
     check(browser.execute(PAGE_AT_REST), f"after showing {showing} the page is not back as it was before Start")
+    focused = browser.execute("return document.activeElement.id || document.activeElement.tagName;")
+    check(focused == "start", f"after showing {showing} the focus is on {focused}, not on Start")
     print(f"showing {showing}: {frames - frames_before} frames drawn; sound digest {digest:08x} as the offline render")
 
 
@@ -144,6 +150,9 @@ def run(args, folder):
         check(served[0] == ["application/wasm", "gzip"],
               f"the program is served as {served[0]}, not gzipped WebAssembly")
         check(served[1][1] == "gzip", f"the song is served as {served[1]}, not gzipped")
+        icon = browser.execute("return fetch(document.querySelector('link[rel=icon]').href)"
+                               ".then((r) => [r.status, r.headers.get('Content-Type')]);")
+        check(icon == [200, "image/png"], f"the tab's icon is answered {icon}")
         check(browser.execute("return document.querySelector('.invitation').textContent;").strip(),
               "the page carries no invitation words")
         browser.execute(f"""

@@ -2,6 +2,7 @@
 
 #include "app/main_loop.h"
 #include "app/platform.h"
+#include "app/render_size.h"
 #include "app/run_program.h"
 #include "app/show_setup.h"
 #include "app/show_state.h"
@@ -89,6 +90,13 @@ EM_BOOL onAnimationFrame(double /*now*/, void* showing) {
     return EM_TRUE;
 }
 
+// The Aspect list's entry as the settings' 16.16 number; an index off the list is its first.
+int aspectFromPage(int aspectIndex) {
+    if (aspectIndex < 0 || aspectIndex >= static_cast<int>(std::size(kAspectRatios))) aspectIndex = 0;
+    const AspectRatio shape = kAspectRatios[aspectIndex];
+    return aspectValue(shape.numerator, shape.denominator);
+}
+
 DisplaySettings settingsFromPage(int width, int height, int fullscreen, int showText, int aspectIndex,
                                  int samplesIndex) {
     DisplaySettings settings;
@@ -96,9 +104,7 @@ DisplaySettings settingsFromPage(int width, int height, int fullscreen, int show
     settings.height = height;
     settings.fullscreen = fullscreen != 0;
     settings.showText = showText != 0;
-    if (aspectIndex < 0 || aspectIndex >= static_cast<int>(std::size(kAspectRatios))) aspectIndex = 0;
-    const AspectRatio shape = kAspectRatios[aspectIndex];
-    settings.aspect = aspectValue(shape.numerator, shape.denominator);
+    settings.aspect = aspectFromPage(aspectIndex);
     settings.samplesIndex = samplesIndex;
     return settings;
 }
@@ -152,6 +158,13 @@ EMSCRIPTEN_KEEPALIVE void webEndShow() {
 
 EMSCRIPTEN_KEEPALIVE void webResizeShow(int width, int height) {
     if (gShow) resizeWithinLimits(*gShow, width, height);
+}
+
+// A phone turned while the aspect follows the window: from the next frame on.
+EMSCRIPTEN_KEEPALIVE void webReshapeShow(int aspectIndex) {
+    if (!gShow) return;
+    gShow->settings.aspect = aspectFromPage(aspectIndex);
+    gShow->device->aspect = aspectFromFixed(gShow->settings.aspect);
 }
 
 EMSCRIPTEN_KEEPALIVE void webRedrawShowAt(int width, int height) {

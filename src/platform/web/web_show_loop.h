@@ -18,6 +18,9 @@ int webStartShow(int width, int height, int fullscreen, int showText, int aspect
 void webEndShow();
 // The canvas box of a show fitted to the window changed size.
 void webResizeShow(int width, int height);
+// The page's box took the shape of the Aspect list's entry `aspectIndex`: the picture is
+// letterboxed to it.
+void webReshapeShow(int aspectIndex);
 // The frame-rate guard's step down: the canvas and the scene's render target (the Samples scale
 // times it) redrawn at width x height, within the GPU's limits; the rest of the show goes on.
 void webRedrawShowAt(int width, int height);

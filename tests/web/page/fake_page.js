@@ -37,6 +37,7 @@ class FakeElement extends Listeners {
   add(option) { this.options.push(option); if (this.selectedIndex < 0) this.selectedIndex = 0; }
   contains(element) { return element === this; }
   click() { this.fire("click"); }
+  focus() { this.page.document.activeElement = this; }
 
   cloneNode() {
     const copy = new FakeElement(this.page, this.id);
@@ -92,6 +93,7 @@ function fakeProgram(page) {
     _webStartShow: record("startShow", () => page.startResult),
     _webEndShow: record("endShow", () => page.window.Module.velqornPage.showEnded()),
     _webResizeShow: record("resizeShow", () => undefined),
+    _webReshapeShow: record("reshapeShow", () => undefined),
     _webRedrawShowAt: record("redrawShowAt", () => undefined),
     _webMakeAudioContextNow: record("makeAudioContext", () => undefined),
     _webFramesPresented: () => page.frames,
@@ -184,11 +186,11 @@ export async function loadPage(options = {}) {
   return page;
 }
 
-// A worker whose WebGL probe answers `found`.
+// A worker whose WebGL probe answers `found` (or what the promise `found` gives, when it does).
 function installWorker(found) {
   globalThis.OffscreenCanvas = class {};
   globalThis.Worker = class {
-    postMessage() { Promise.resolve().then(() => this.onmessage({ data: found })); }
+    postMessage() { Promise.resolve(found).then((data) => this.onmessage({ data: data })); }
     terminate() {}
   };
 }

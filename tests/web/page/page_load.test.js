@@ -24,6 +24,42 @@ test("the loading line stays up until the song is in and Start is usable, in eit
   }
 });
 
+test("until Start is usable the loading line says what is left; after a failure it shows no more", async () => {
+  const probe = later();
+  const page = await loadPage({ worker: probe() });
+  await programArrives(page);
+  assert.equal(page.$("start").disabled, true);
+  assert.equal(page.$("loading").hidden, false, "the loading line went before Start is usable");
+  assert.match(page.$("loadingText").textContent, /ready/);
+  probe.resolve({ floatTarget: true, maxSide: 4096 });
+  await settle();
+  assert.equal(page.$("start").disabled, false);
+  assert.equal(page.$("loading").hidden, true);
+});
+
+test("a failure stops every download's progress and says what failed", async () => {
+  const refused = { answers: { "music.xm": () => new Response("", { status: 404 }) } };
+  const cases = [
+    // what, the browser, the program's script missing, the words, Retry offered
+    ["the program's script missing", {}, true, /program could not be downloaded/, true],
+    ["the song refused", refused, false, /does not have the show's music/, true],
+    ["no WebGL 2", { worker: null, webgl: null }, false, /no WebGL 2/, false],
+  ];
+  for (const [what, browser, scriptMissing, words, retry] of cases) {
+    const page = await loadPage(browser);
+    if (scriptMissing) {
+      page.script.onerror();
+      await settle();  // the program never runs
+    } else {
+      await programArrives(page);
+    }
+    assert.equal(page.$("loading").hidden, true, `${what}: the loading line is still up`);
+    assert.match(page.$("message").textContent, words, what);
+    assert.equal(page.$("retry").hidden, !retry, what);
+    assert.equal(page.$("start").disabled, true, what);
+  }
+});
+
 test("the worker's WebGL answer is used: no context on the page's thread before Start", async () => {
   const page = await loadPage({ worker: { floatTarget: true, maxSide: 4096 } });
   await programArrives(page);

@@ -19,7 +19,8 @@ test("the loading line shows a share where the length is known, else the bytes",
   const cases = [
     ["half of a known length", { loaded: 1000, total: 2000 }, false, "Loading the music… 50%", 0.5],
     ["more than the length said", { loaded: 3000, total: 2000 }, false, "Loading the music… 100%", 1],
-    ["no length: the bytes so far", { loaded: 3 * 1048576, total: 0 }, false, "Loading the music… 3.0 MB", null],
+    ["no length: the bytes so far", { loaded: 3200000, total: 0 }, false, "Loading the music… 3.2 MB", null],
+    ["no length, under a megabyte", { loaded: 42000, total: 0 }, false, "Loading the music… 42 kB", null],
     ["a Start waiting for the music", { loaded: 500, total: 2000 }, true,
       "The show starts once its music is in… 25%", 0.25],
   ];

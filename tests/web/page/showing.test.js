@@ -24,6 +24,12 @@ function run(page, ms, fps) {
   }
 }
 
+// The window (and the screen) turned to width x height.
+function turn(page, width, height) {
+  Object.assign(globalThis, { innerWidth: width, innerHeight: height, screen: { width, height } });
+  page.window.fire("resize");
+}
+
 function end(page) {
   page.program._webEndShow();
 }
@@ -81,4 +87,37 @@ test("the close button ends the show and gives the page back", async () => {
   assert.equal(page.$("start").disabled, false);
   assert.equal(page.$("controls").hidden, true);
   assert.equal(page.document.body.dataset.show, "ended");
+});
+
+test("a showing's end gives Start the focus, and the next showing starts without the last one's notices", async () => {
+  const page = await showing();
+  run(page, 8000, 8);
+  assert.equal(page.$("notice").hidden, false, "the slow show said nothing");
+  end(page);
+  assert.equal(page.document.activeElement, page.$("start"), "Start does not have the focus");
+  page.$("start").click();
+  await settle();
+  assert.equal(page.$("notice").hidden, true, "the last showing's notice is still up");
+  assert.equal(page.$("message").textContent, "");
+});
+
+test("a phone turned during the show refits the picture as a Start in its new shape would", async () => {
+  const UPRIGHT = [390, 844];
+  const SIDEWAYS = [844, 390];
+  const picture = (page) => [page.$("canvas").style.width, page.$("canvas").style.height,
+                             page.$("stage").classList.contains("cropped"), page.$("aspect").selectedIndex];
+  for (const [from, to] of [[UPRIGHT, SIDEWAYS], [SIDEWAYS, UPRIGHT]]) {
+    const started = await showing({ width: to[0], height: to[1] });
+    const page = await showing({ width: from[0], height: from[1] });
+    turn(page, ...to);
+    assert.deepEqual(picture(page), picture(started), `${from} turned to ${to}`);
+    assert.deepEqual(called(page, "reshapeShow").at(-1), ["reshapeShow", page.$("aspect").selectedIndex]);
+  }
+});
+
+test("an aspect the visitor picked stays when the phone turns", async () => {
+  const page = await showing({ width: 390, height: 844 }, (p) => { p.$("aspect").fire("change"); });
+  turn(page, 844, 390);
+  assert.equal(page.$("aspect").selectedIndex, 0);
+  assert.equal(called(page, "reshapeShow").length, 0);
 });

@@ -3,14 +3,22 @@
 import { $ } from "./dom.js";
 import { state } from "./state.js";
 
-function fillSelect(select, entries) {
+// The built page carries the lists (fill_page.cmake writes them from the same offer); a page
+// without them takes the offer's. `first`: the entries the page's own markup has.
+function fillSelect(select, entries, first = 0) {
+  if (select.options.length > first) return;
   for (const entry of entries) select.add(new Option(entry.text, entry.value));
 }
 
 export function fillDialog(options) {
-  fillSelect($("size"), options.sizes.map((size) => ({ text: size.text, value: size.width + "x" + size.height })));
+  const sizes = options.sizes.map((size) => ({ text: size.text, value: size.width + "x" + size.height }));
+  fillSelect($("size"), sizes, 1);
   fillSelect($("aspect"), options.aspects);
   fillSelect($("samples"), options.samples.map((text) => ({ text: text, value: text })));
+}
+
+// The visitor's pick of an aspect, before the program is in or after, is kept.
+export function wireDialog() {
   $("aspect").addEventListener("change", () => { state.aspectChosen = true; });
 }
 

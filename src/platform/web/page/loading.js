@@ -81,17 +81,34 @@ function loadSong(module) {
       if (signature !== SONG_SIGNATURE) throw new DamagedSong();
       module.velqornSong = bytes;
       state.songIn = true;
-      if (state.offered) $("loading").hidden = true;
       performance.mark("velqorn-song-in");  // for bench/web_load.py
+      loadingDone();
     })
     .catch((error) => { throw unusable(MUSIC, error, error instanceof DamagedSong); });
+}
+
+// The loading line goes once the song is in and Start is usable; until then it says what is left.
+export function loadingDone() {
+  if (state.loadingStopped || !state.songIn) return;
+  if (state.startOffered) {
+    $("loading").hidden = true;
+    return;
+  }
+  $("progress").removeAttribute("value");
+  $("loadingText").textContent = "Getting the show ready…";
+}
+
+// The loading line goes for good: a failure is said.
+export function stopLoadingLine() {
+  state.loadingStopped = true;
+  $("loading").hidden = true;
 }
 
 // Loading has failed for good: the words say why (on the page, or as the still's failure).
 export function loadFailed(text, stillFailed) {
   state.loadBroken = true;
   state.waitingForMusic = false;
-  $("loading").hidden = true;
+  stopLoadingLine();
   $("start").disabled = true;
   if (state.stillMode) { stillFailed(text); return; }
   say(text + " Check the connection and press Retry.");
@@ -103,7 +120,9 @@ export function loadFailed(text, stillFailed) {
 export function loadProgram(module, wasmAnswer, failed) {
   const compiled = compileProgram(wasmAnswer);
   compiled.catch((failure) => failed(failure.message));
-  state.songArrival = compiled.then(() => loadSong(module), () => new Promise(() => {}));
+  const never = () => new Promise(() => {});
+  // After a failure no download starts, nor shows its progress beside the failure's words.
+  state.songArrival = compiled.then(() => (state.loadBroken ? never() : loadSong(module)), never);
   state.songArrival.catch((failure) => failed(failure.message));
   module.instantiateWasm = (imports, receiveInstance) => {
     compiled.then((program) => WebAssembly.instantiate(program, imports))

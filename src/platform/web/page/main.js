@@ -2,9 +2,9 @@
 // can fail, offers the dialog's choices, starts the show and takes the page back when it ends (so
 // Start plays it again), and draws stills for the tests (?t=...). This module wires the parts to
 // the page and to the program's Module.
-import { fillDialog, followWindowShape } from "./dialog.js";
+import { fillDialog, followWindowShape, wireDialog } from "./dialog.js";
 import { $, say } from "./dom.js";
-import { loadFailed, loadProgram } from "./loading.js";
+import { loadFailed, loadProgram, loadingDone, stopLoadingLine } from "./loading.js";
 import { leaveStage, relayout, showEnded, start, useProgram } from "./showing.js";
 import { state } from "./state.js";
 import { drawStill, stillDrawn, stillFailed } from "./stills.js";
@@ -23,17 +23,22 @@ function browserCheck(floatTargets, workerAnswer, needsSound = true) {
 function offerStart(workerAnswer) {
   if (state.loadBroken) return;
   const problem = browserCheck(state.offered.floatTargets, workerAnswer);
-  if (problem) { say(problem); return; }
+  state.startOffered = true;
+  if (problem) {
+    stopLoadingLine();
+    say(problem);
+    return;
+  }
   $("start").disabled = false;
   $("start").addEventListener("click", start);
   performance.mark("velqorn-start-usable");  // for bench/web_load.py
+  loadingDone();
 }
 
 // What the program calls.
 const page = {
   offer(options) {
     state.offered = options;
-    if (state.songIn) $("loading").hidden = true;
     $("visit").href = options.address;
     if (state.stillMode) {
       state.songArrival.then(() => drawStill(Module, browserCheck(options.floatTargets, null, false)));
@@ -62,6 +67,7 @@ window.Module = Module;
 useProgram(Module);
 
 $("retry").addEventListener("click", () => location.reload());
+wireDialog();
 wireTouchControls(() => Module._webEndShow());
 // Escape in fullscreen is the browser's: it leaves fullscreen, and that ends the show, as Escape does.
 document.addEventListener("fullscreenchange", () => {

@@ -13,10 +13,15 @@ export function downloadShare(file) {
   return file.total > 0 ? Math.min(1, file.loaded / file.total) : null;
 }
 
+// A count of bytes as a reader takes it in: kB below a megabyte, MB with one decimal above.
+export function byteCount(bytes) {
+  return bytes < 1000000 ? Math.round(bytes / 1000) + " kB" : (bytes / 1000000).toFixed(1) + " MB";
+}
+
 // The loading line's words for `file`; `waiting`: a Start pressed early waits for the music.
 export function progressText(file, waiting) {
   const share = downloadShare(file);
-  const amount = share === null ? (file.loaded / 1048576).toFixed(1) + " MB" : Math.round(100 * share) + "%";
+  const amount = share === null ? byteCount(file.loaded) : Math.round(100 * share) + "%";
   const doing = waiting ? "The show starts once its music is in…" : file.loading;
   return doing + " " + amount;
 }

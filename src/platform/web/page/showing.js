@@ -52,6 +52,7 @@ export function start() {
   if (problem) { say(problem); return; }
   if (!state.songIn) { waitForMusic(); return; }
   say("");
+  hideNotice();  // the last showing's
   state.endWords = "";
   const choice = chosen();
   state.drawScale = 1;
@@ -92,9 +93,18 @@ export function relayout() {
     if (state.offered && !state.stillMode) followWindowShape(program._webNearestAspect);
     return;
   }
+  followWindowShapeInShow();
   const choice = chosen();
   const size = layoutCanvas(choice);
   if (choice.size === "fit") program._webResizeShow(size.width, size.height);
+}
+
+// A window that turns during the show (a phone) takes the aspect a Start in it would have, while
+// the visitor has picked none.
+function followWindowShapeInShow() {
+  const before = $("aspect").selectedIndex;
+  followWindowShape(program._webNearestAspect);
+  if ($("aspect").selectedIndex !== before) program._webReshapeShow($("aspect").selectedIndex);
 }
 
 // The guard's step: the show drawn smaller, unless it is at the floor.
@@ -111,11 +121,20 @@ function drawSmaller() {
   return true;
 }
 
+// A notice over the picture, for a few seconds.
+const NOTICE_SHOWN_MS = 6000;
+let noticeTimer = 0;
+
 function notice(text) {
   $("notice").textContent = text;
   $("notice").hidden = false;
-  clearTimeout(notice.timer);
-  notice.timer = setTimeout(() => { $("notice").hidden = true; }, 6000);
+  clearTimeout(noticeTimer);
+  noticeTimer = setTimeout(hideNotice, NOTICE_SHOWN_MS);
+}
+
+function hideNotice() {
+  clearTimeout(noticeTimer);
+  $("notice").hidden = true;
 }
 
 // The page as it was before Start, whatever ended the show.
@@ -127,6 +146,7 @@ export function showEnded() {
   const loser = context && !context.isContextLost() && context.getExtension("WEBGL_lose_context");
   if (loser) loser.loseContext();
   $("start").disabled = false;
+  $("start").focus();  // where a keyboard left it, for the next showing
   say(state.endWords);
   document.body.dataset.show = "ended";
 }

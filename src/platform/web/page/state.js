@@ -7,6 +7,8 @@ export const state = {
   songIn: false,
   waitingForMusic: false,  // Start was pressed before the song was in
   loadBroken: false,
+  loadingStopped: false,   // a failure is said: the loading line shows no more
+  startOffered: false,     // Start is usable, or the page has said why it cannot be
   songArrival: null,       // the song's download, once the program is in
   running: false,
   wentFullscreen: false,
