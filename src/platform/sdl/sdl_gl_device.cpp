@@ -53,7 +53,12 @@ bool SdlGLDevice::init(int width, int height, bool fullscreen, float aspectArgum
         SDL_ShowCursor(SDL_DISABLE);
     } else {
         aspect = kShowAspect;
-        if (fullscreen) SDL_SetWindowSize(window_, width, windowedClientHeight(width));
+        // A refused mode leaves a window made at the mode's size: it turns 16:9 and is centred
+        // anew, as every windowed show is.
+        if (fullscreen) {
+            SDL_SetWindowSize(window_, width, windowedClientHeight(width));
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
     }
 
     renderContext_ = SDL_GL_CreateContext(window_);
@@ -85,13 +90,14 @@ bool SdlGLDevice::enterFullscreen(int width, int height, int colorBits, int refr
         mode.w = width;
         mode.h = height;
         mode.refresh_rate = rate;
-        if (SDL_SetWindowDisplayMode(window_, &mode) == 0 &&
-            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0) {
-            return true;
-        }
+        if (changeDisplayMode(window_, mode)) return true;
         if (rate == 0) break;
     }
     return false;
+}
+
+bool SdlGLDevice::switchToMode(SDL_Window* window, const SDL_DisplayMode& mode) {
+    return SDL_SetWindowDisplayMode(window, &mode) == 0 && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
 }
 
 void SdlGLDevice::shutdown() {

@@ -24,8 +24,12 @@ public:
 
     // Where message boxes go instead of the screen; tests record them here.
     std::function<void(const char* caption, const char* text)> messageBoxHandler;
+    // Puts the window in fullscreen at `mode`; false when the system refuses. Tests stand in a
+    // system that refuses.
+    std::function<bool(SDL_Window* window, const SDL_DisplayMode& mode)> changeDisplayMode = &switchToMode;
 
 private:
+    static bool switchToMode(SDL_Window* window, const SDL_DisplayMode& mode);
     bool enterFullscreen(int width, int height, int colorBits, int refreshRate);
     void handleEvent(const SDL_Event& event);
     void resized(int width, int height);
