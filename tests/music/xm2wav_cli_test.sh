@@ -31,11 +31,23 @@ last=$(tail -n 1 "$work/rows.txt" | cut -d' ' -f1)
 for key in channels patterns instruments "song length" "restart position" speed tempo "frequency table" "one pass"; do
     grep -q "^$key: " "$work/info" || fail "--info lacks '$key'"
 done
+# The header's figures as the module holds them: 16-bit words from byte 64 of the file.
+header_word() { od -An -tu2 -j "$1" -N 2 "$module" | tr -d ' '; }
+for entry in "song length:64" "restart position:66" channels:68 patterns:70 instruments:72 speed:76 tempo:78; do
+    key=${entry%:*}
+    printed=$(sed -n "s/^$key: //p" "$work/info")
+    [ "$printed" = "$(header_word "${entry##*:}")" ] ||
+        fail "--info prints $key $printed, the header holds $(header_word "${entry##*:}")"
+done
 seconds=$(sed -n 's/^one pass: \([0-9.]*\) s$/\1/p' "$work/info")
 frames=$((($(wc -c <"$work/pass.wav") - 44) / 4))
 expected=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 44100 + 0.5 }')
 { [ $((frames - expected)) -le 1 ] && [ $((expected - frames)) -le 1 ]; } ||
     fail "one pass of $seconds s should be $expected frames, the WAV has $frames"
+# Longer than a pass, the song goes on from its restart position for as long as asked.
+"$xm2wav" --seconds 150 "$module" "$work/long.wav" || fail "--seconds 150 failed"
+[ "$(wc -c <"$work/long.wav")" -eq $((44 + 150 * 176400)) ] ||
+    fail "--seconds 150 wrote $((($(wc -c <"$work/long.wav") - 44) / 176400)) s, expected 150 s"
 # '-' writes to standard output: the header must carry the sizes before any frame, since a pipe
 # cannot seek back. What comes through a pipe equals the file, byte for byte.
 "$xm2wav" --seconds 1 "$module" - | cat >"$work/one-piped.wav" || fail "--seconds 1 to a pipe failed"
