@@ -1,5 +1,5 @@
-// The main loop and the teardown with a device, a sound output and a platform that only keep a
-// log of what is asked of them.
+// The main loop, the start-up's early end and the teardown with a device, a sound output and a
+// platform that only keep a log of what is asked of them.
 #include "app/main_loop.h"
 #include "app/platform.h"
 #include "app/run_program.h"
@@ -11,6 +11,7 @@
 #include "music/thread_service.h"
 #include "music/xm_loader.h"
 #include "render/gl_device.h"
+#include "ui/display_settings.h"
 #include "xm_writer/xm_writer.h"
 
 #include <gtest/gtest.h>
@@ -67,8 +68,8 @@ public:
             quitRequested = true;
         }
     }
-    void* glProcAddress(const char*) override { return nullptr; }
-    void showMessageBox(const char*, const char*) override {}
+    void* glProcAddress(const char*) override { return nullptr; }  // a driver without any entry point
+    void showMessageBox(const char*, const char*) override { gLog.push_back("message box"); }
 
     void hear(const Heard& h) {
         stream->position = h.playBytes;
@@ -94,10 +95,11 @@ public:
 class LoggingPlatform final : public Platform {
 public:
     bool runConfigDialog(DisplaySettings&) override { return false; }
-    std::unique_ptr<GLDevice> createDevice() override { return nullptr; }
+    std::unique_ptr<GLDevice> createDevice() override { return std::move(device); }
     std::unique_ptr<AudioStream> createAudioStream() override { return nullptr; }
     ThreadService& audioThreads() override { return threads; }
     LoggingThreads threads;
+    std::unique_ptr<GLDevice> device;  // handed out once
 };
 
 // Frames that take no time: the show is drawn for the heard position itself.
@@ -201,6 +203,20 @@ TEST_F(MainLoopTest, QuitRequestedBeforeTheFirstFrameDrawsNothing) {
     device_.quitRequested = true;
     runMainLoop(device_, show_, FrameSteps{logSync, logCompose}, stoppedClock);
     EXPECT_TRUE(gLog.empty());
+}
+
+// A driver that lacks the show's entry points: the word is said, then the device is shut down,
+// which gives a fullscreen start's desktop its own mode back, and the program ends normally.
+TEST_F(MainLoopTest, ADriverWithoutTheEntryPointsShutsTheDeviceDown) {
+    platform_.device = std::move(ownedDevice_);
+    DisplaySettings settings;
+    settings.fullscreen = true;
+    ShowState show;
+    int exitCode = kExitAudioFailed;
+    EXPECT_EQ(startShow(platform_, settings, show, exitCode), nullptr);
+    EXPECT_EQ(exitCode, kExitNormal);
+    const std::vector<std::string> expected = {"message box", "device shutdown", "destroy device"};
+    EXPECT_EQ(gLog, expected);
 }
 
 TEST_F(MainLoopTest, TeardownClosesTheWindowBeforeStoppingTheMusic) {
