@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Start conditions the show cannot work in end with exit code 0, never with a crash or a hang; on
-# Linux a session without a display ends with one line saying so and exit code 1.
+# Linux a session without a display ends with one line saying so and why, and exit code 1.
 # Usage: bad_start.sh <condition> <program> [runner...]   (runner: e.g. wine for the Windows build)
 #   no-display         no X display at all (nor a Wayland one)
 #   stale-display      DISPLAY names a screen that is not there (Linux build)
 #   seatless-wayland   only a Wayland compositor that offers no seat, a headless weston (Linux build)
+#   no-gtk-backend     an X server, and the user's GDK_BACKEND naming Wayland, where none answers: the
+#                      user's choice stands, and the dialog that cannot open is no Cancel (Linux build)
 #   no-gl              a screen without GLX: after Start no OpenGL context can be made
 #   no-video           SDL without a video driver that can make a GL window (Linux build)
 #   missing-extension  a driver without ARB shader objects: after Start a message box naming what
@@ -32,11 +34,12 @@ expect_clean_exit() {
     [ "$e2e_exit_code" = 0 ] || e2e_fail "exit code $e2e_exit_code under $condition, expected 0 (124: still running)"
 }
 
-expect_no_display_exit() {
+expect_no_display_exit() { # expect_no_display_exit <words of the reason>
     e2e_wait_exit "$exit_seconds"
     [ -n "$e2e_uses_wine" ] && [ "$e2e_exit_code" = 0 ] && return 0
     [ "$e2e_exit_code" = 1 ] || e2e_fail "exit code $e2e_exit_code under $condition, expected 1 (124: still running)"
-    grep -q '^velqorn-bbq: no display to show on: ' "$e2e_log" || e2e_fail "no word on stderr under $condition"
+    grep -q "^velqorn-bbq: no display to show on: .*$1" "$e2e_log" ||
+        e2e_fail "no line saying '$1' on stderr under $condition"
     cat "$e2e_log"
 }
 
@@ -75,13 +78,13 @@ case "$condition" in
     no-display)
         unset DISPLAY WAYLAND_DISPLAY
         e2e_launch "$program" "${runner[@]}"
-        expect_no_display_exit
+        expect_no_display_exit "neither DISPLAY nor WAYLAND_DISPLAY is set"
         ;;
     stale-display)
         unset WAYLAND_DISPLAY
         export DISPLAY=:$((500 + $$ % 400)) # no server there: e2e_start_display counts from low numbers
         e2e_launch "$program" "${runner[@]}"
-        expect_no_display_exit
+        expect_no_display_exit "no X server or Wayland compositor answers"
         ;;
     seatless-wayland)
         command -v weston >/dev/null || e2e_skip "weston is not installed"
@@ -97,7 +100,15 @@ case "$condition" in
         done
         [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || e2e_fail "weston did not start: $(tail -n 3 "$e2e_tmp/weston.log")"
         e2e_launch "$program" "${runner[@]}"
-        expect_no_display_exit
+        expect_no_display_exit "offers no seat"
+        ;;
+    no-gtk-backend)
+        e2e_start_display 1280x720
+        unset WAYLAND_DISPLAY
+        export GDK_BACKEND=wayland XDG_RUNTIME_DIR="$e2e_tmp/runtime" # an empty one: no compositor's socket
+        mkdir -m 700 "$XDG_RUNTIME_DIR"
+        e2e_launch "$program" "${runner[@]}"
+        expect_no_display_exit "GTK cannot open a window"
         ;;
     no-gl)
         e2e_start_display 1280x720 -extension GLX
