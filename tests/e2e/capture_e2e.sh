@@ -9,6 +9,7 @@
 #   run             ./run --seconds 2 with no display writes a playable velqorn-bbq.mp4
 #   aligned-FORMAT  the sound track of a .mp4, .mkv or .webm decodes to xm2wav's render of the same
 #                   span at offset 0, to within 2 samples: the first sample goes with the first picture
+#   aligned-FORMAT-FPS  the same at FPS frames a second, with as many pictures as that span holds
 #   bad-options     each bad command line ends with a one-line error and its exit code
 #   no-gl           with no EGL to draw with, a video or a still ends with a one-line error and 1
 #   interrupt       Ctrl-C ends with 130 and a complete file of the frames drawn so far
@@ -85,15 +86,16 @@ scenario_video() {
         --slack 0.05 --anchor 1.0 --min-windows 8 || e2e_fail "the sound track does not follow the song"
 }
 
-scenario_aligned() { # scenario_aligned <extension>
-    local start=10 seconds=3 file="show.$1"
+scenario_aligned() { # scenario_aligned <extension> [frames a second]
+    local start=10 seconds=3 file="show.$1" rate="${2:-$fps}"
     find_numpy_python
-    "$capture" --size "${size_w}x${size_h}" --fps "$fps" --start "$start" --seconds "$seconds" "$file" \
+    "$capture" --size "${size_w}x${size_h}" --fps "$rate" --start "$start" --seconds "$seconds" "$file" \
         >"$e2e_log" 2>&1 || e2e_fail "the capture failed"
+    expect_value "frames at $rate fps" "$(probe "$file" v:0 nb_read_frames)" $((seconds * rate))
     ffmpeg -v error -i "$file" -map a:0 -f s16le -ac 2 -ar 44100 sound.raw || e2e_fail "cannot decode the sound"
     "$xm2wav" --seconds $((start + seconds + 1)) "$module" reference.wav >/dev/null || e2e_fail "xm2wav failed"
     "$python" "$e2e_dir/sound_offset.py" sound.raw reference.wav --start "$start" --tolerance 2 ||
-        e2e_fail "the sound track of the $1 is not where its pictures are"
+        e2e_fail "the sound track of the $1 at $rate fps is not where its pictures are"
 }
 
 scenario_identical() {
@@ -250,6 +252,10 @@ case "$scenario" in
     stills) scenario_stills ;;
     run) scenario_run ;;
     aligned-mp4 | aligned-mkv | aligned-webm) scenario_aligned "${scenario#aligned-}" ;;
+    aligned-*-*)
+        format="${scenario#aligned-}"
+        scenario_aligned "${format%-*}" "${format#*-}"
+        ;;
     bad-options) scenario_bad_options ;;
     no-gl) scenario_no_gl ;;
     interrupt) scenario_interrupt ;;
