@@ -3,7 +3,8 @@
 # ffmpeg, and its answers to bad options and to Ctrl-C.
 # Usage: capture_e2e.sh <scenario> <velqorn-capture> <xm2wav> <module.xm> <project root>
 #   video           a 3-second .mp4: H.264 at the size asked, the right frame count, AAC stereo at
-#                   44.1 kHz, and a sound track that follows xm2wav's render of the same span
+#                   44.1 kHz, its index before its data (a browser plays it while it downloads),
+#                   and a sound track that follows xm2wav's render of the same span
 #   identical       two captures of the same 2 seconds are the same bytes
 #   stills          each of several stills asked at once is the picture of its own moment
 #   run             ./run --seconds 2 with no display writes a playable velqorn-bbq.mp4
@@ -77,6 +78,9 @@ scenario_video() {
     expect_value "sample rate" "$(probe show.mp4 a:0 sample_rate)" 44100
     expect_value "channels" "$(probe show.mp4 a:0 channels)" 2
     check_playable show.mp4
+    local boxes
+    boxes="$(ffprobe -v trace show.mp4 2>&1 | sed -nE "s/.*type:'(moov|mdat)' parent:'root'.*/\1/p" | tr '\n' ' ')"
+    expect_value "top-level boxes" "$boxes" "moov mdat "
 
     # The sound track against the player's own render of the song up to the capture's end.
     ffmpeg -v error -i show.mp4 -map a:0 -f s16le -ac 2 -ar 44100 sound.raw || e2e_fail "cannot decode the sound"

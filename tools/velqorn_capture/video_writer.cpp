@@ -29,14 +29,18 @@ struct Codecs {
     int soundRate;
     std::int64_t soundBitRate;
     bool dropPriming;  // see keepsPacket
+    // The muxer's options: an MP4 carries its index before the pictures, so a page's player
+    // starts while the file still downloads.
+    const char* muxerOptions;
 };
 
 Codecs codecsFor(VideoFormat format) {
     switch (format) {
-        case VideoFormat::WebM: return {AV_CODEC_ID_VP9, AV_CODEC_ID_OPUS, "webm", kOpusRate, kOpusBitRate, false};
+        case VideoFormat::WebM: return {AV_CODEC_ID_VP9, AV_CODEC_ID_OPUS, "webm", kOpusRate, kOpusBitRate, false, ""};
         case VideoFormat::Matroska:
-            return {AV_CODEC_ID_H264, AV_CODEC_ID_AAC, "matroska", kSoundRate, kAacBitRate, true};
-        default: return {AV_CODEC_ID_H264, AV_CODEC_ID_AAC, "mp4", kSoundRate, kAacBitRate, false};
+            return {AV_CODEC_ID_H264, AV_CODEC_ID_AAC, "matroska", kSoundRate, kAacBitRate, true, ""};
+        default:
+            return {AV_CODEC_ID_H264, AV_CODEC_ID_AAC, "mp4", kSoundRate, kAacBitRate, false, "movflags=+faststart"};
     }
 }
 
@@ -217,7 +221,11 @@ bool VideoWriter::openFile(const std::string& path) {
     int code = avio_open(&s.format->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (code < 0) return fail("cannot write '" + path + "'", code);
     s.fileOpen = true;
-    if ((code = avformat_write_header(s.format, nullptr)) < 0) return fail("cannot write '" + path + "'", code);
+    AVDictionary* options = nullptr;
+    av_dict_parse_string(&options, s.codecs.muxerOptions, "=", ",", 0);
+    code = avformat_write_header(s.format, &options);
+    av_dict_free(&options);
+    if (code < 0) return fail("cannot write '" + path + "'", code);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A video file written through FFmpeg's libraries: H.264 (yuv420p) + AAC in .mp4 and .mkv,
-// VP9 + Opus in .webm; the sound is 44.1 kHz 16-bit stereo as the player renders it.
+// VP9 + Opus in .webm; the sound is 44.1 kHz 16-bit stereo as the player renders it. An .mp4 has
+// its index at the front, so a browser plays it while it downloads.
 #include "capture_options.h"
 
 #include <cstdint>
