@@ -4,6 +4,7 @@
 # -DPAGE=<index.html> -DOUT=<the built page> -DWORDS=<the command that writes the words>
 # -DOFFER=<the command that writes the offer> -DMODULES=<the script's modules>
 # [-DADDRESS=<the page's public address, http(s)://...>]
+# [-DVIDEO=<the show's video, where it is not the page's own velqorn-bbq.mp4>]
 execute_process(COMMAND ${WORDS} OUTPUT_VARIABLE words COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${OFFER} OUTPUT_VARIABLE offer COMMAND_ERROR_IS_FATAL ANY)
 file(READ ${PAGE} page)
@@ -70,5 +71,9 @@ if(ADDRESS)
   # A preview's link goes to the page's own address, whatever address it was shared under.
   fill("<meta property=\"og:type\" content=\"website\">"
        "<meta property=\"og:type\" content=\"website\">\n<meta property=\"og:url\" content=\"${address}\">")
+endif()
+if(VIDEO)
+  # The video the page offers where the show cannot run live: the page's markup names its own file.
+  fill("\"velqorn-bbq.mp4\"" "\"${VIDEO}\"")
 endif()
 file(WRITE ${OUT} "${page}")
