@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The frame-rate guard: on a browser whose animation frames come at 8 a second, a show fitted to
 the window is drawn smaller step by step, says so, stops at 640x360's pixels and never steps back
-up; a size chosen from the list is kept."""
+up; there, too slow to follow, the page says the rate and offers the show as a video, whose button
+ends the show and plays the video with its sound; a size chosen from the list is kept."""
 
 import argparse
 import os
@@ -10,7 +11,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from page_server import PageServer  # noqa: E402
-from webdriver import Browser  # noqa: E402
+from private_sound import PrivateSound  # noqa: E402
+from webdriver import Browser, WebDriverError  # noqa: E402
 
 # Animation frames at most every 125 ms: well under 24 a second, on any machine.
 SLOW_FRAMES = """
@@ -32,12 +34,34 @@ def start(browser, url, size):
     browser.wait_for("Module._webFramesPresented() > 0", timeout=60)
 
 
+SILENCE_RMS = 0.01  # the song's first seconds are at about 0.08
+
+
+def check_video_offer(browser, sound):
+    """At the floor, too slow to follow: the rate said, and the video offered and played."""
+    try:
+        browser.wait_for("!document.getElementById('slowOffer').hidden", timeout=30)
+    except WebDriverError:
+        notice = browser.execute("return document.getElementById('notice').textContent;")
+        return [f"at the floor the page offers no video; its notice says {notice!r}"]
+    words = browser.execute("return document.getElementById('slowWords').textContent;")
+    failures = [] if "frames a second" in words else [f"the offer does not say the rate: {words!r}"]
+    browser.click("#slowWatch")  # a real click: the video may start with its sound
+    try:
+        browser.wait_for("document.body.dataset.show === 'ended'", timeout=60)
+        browser.wait_for("document.getElementById('showVideo').currentTime > 1", timeout=60)
+    except WebDriverError as error:
+        return failures + [f"the offer's button did not end the show and play the video: {error}"]
+    rms = sound.record_rms(1.0)
+    return failures + ([] if rms > SILENCE_RMS else [f"the video plays silent (RMS {rms:.4f})"])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--page", required=True, help="the built page's folder")
     args = parser.parse_args()
     failures = []
-    with PageServer(args.page) as server:
+    with PageServer(args.page) as server, PrivateSound() as sound:
         with Browser() as browser:
             browser.run_before_pages(SLOW_FRAMES)
             start(browser, server.url, "fit")
@@ -63,6 +87,7 @@ def main():
             if width * height < FLOOR_PIXELS * 0.99 or width * height >= full[0] * full[1]:
                 failures.append(f"drawn at {width}x{height} from {full[0]}x{full[1]}, floor {FLOOR_PIXELS} pixels")
             print(f"fitted show: {full[0]}x{full[1]} stepped down to {width}x{height} (scales {scales})")
+            failures += check_video_offer(browser, sound)
         with Browser() as browser:
             browser.run_before_pages(SLOW_FRAMES)
             start(browser, server.url, "640x360")

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Every way the page can be let down ends in words a visitor understands and a way on: a browser
-without WebGL 2, without a float render target or without Web Audio gets a clear message and no
-Start; a program file or the song that cannot be loaded (blocked, missing, the wrong file, cut off,
+without WebGL 2, without a float render target or without Web Audio gets a clear message, no Start
+and the show as a video (which plays, with its sound, where Web Audio is missing); a program file or the song that cannot be loaded (blocked, missing, the wrong file, cut off,
 damaged) gets a message and Retry, in the show's page and in still mode alike; a Start pressed
 before the song is in says the show waits for it, and plays it once it is in; a WebGL context lost
 during the show ends it with a message, and Start plays it again; with JavaScript off the page
@@ -15,6 +15,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from page_server import PageServer  # noqa: E402
+from private_sound import PrivateSound  # noqa: E402
 from webdriver import Browser, WebDriverError, add_engine_argument, engine_missing  # noqa: E402
 
 SKIPPED = 77
@@ -158,6 +159,29 @@ def check_waiting(browser, name, words):
     return failures
 
 
+# The video is played in one case, where it matters most: a browser without Web Audio still plays it.
+VIDEO_PLAYED_IN = "no Web Audio"
+VIDEO_PLAYING_S = 1  # a second into the video, its sound is the song's
+SILENCE_RMS = 0.01  # the song's first seconds are at about 0.08
+
+
+def check_video_offer(browser, sound, name):
+    """The page offers the show as a video; in one case its button plays it, and it is heard."""
+    if browser.execute("return document.getElementById('videoOffer').hidden;"):
+        return [f"{name}: the page does not offer the show as a video"]
+    if name != VIDEO_PLAYED_IN:
+        return []
+    browser.click("#watchVideo")  # a real click: the video may start with its sound
+    try:
+        browser.wait_for(f"document.getElementById('showVideo').currentTime > {VIDEO_PLAYING_S}", timeout=60)
+    except WebDriverError:
+        state = browser.execute("const v = document.getElementById('showVideo'); "
+                                "return [v.currentTime, v.paused, v.readyState, v.error && v.error.code];")
+        return [f"{name}: the video does not play (time, paused, ready state, error: {state})"]
+    rms = sound.record_rms(1.0)
+    return [] if rms > SILENCE_RMS else [f"{name}: the video plays silent (RMS {rms:.4f})"]
+
+
 def check_page(browser, url, name, words, kind):
     failures = []
     browser.get(url + "index.html")
@@ -235,13 +259,15 @@ def main():
         print(f"SKIP: {args.engine}: {missing}")
         return SKIPPED
     failures = []
-    with PageServer(args.page) as server:
+    with PageServer(args.page) as server, PrivateSound() as sound:
         for name, removal, words, *rest in (case for case in CASES if args.only in case[0]):
             kind = rest[0] if rest else CAPABILITY
             with Browser(engine=args.engine, scripts=kind != NO_SCRIPTS) as browser:
                 if removal:
                     browser.run_before_pages(removal)
                 failures += check_page(browser, server.url, name, words, kind)
+                if kind in (CAPABILITY, SOUND):
+                    failures += check_video_offer(browser, sound, name)
                 if kind in (CAPABILITY, LOADING):
                     failures += check_still(browser, server.url, name, words)
     for failure in failures:

@@ -21,7 +21,8 @@ from page_server import PageServer  # noqa: E402
 from sound_digest import wav_digest  # noqa: E402
 from webdriver import ESCAPE_KEY, Browser, WebDriverError, add_engine_argument, engine_missing  # noqa: E402
 
-# The zip's files besides the page's script modules, which are those the page and its modules name.
+# The zip's files besides the page's script modules, which are those the page and its modules name,
+# and the show's video, which the page names.
 RELEASE_FILES = {"index.html", "index.html.gz", "music.xm", "music.xm.gz", "share.png", "icon.png", "touch-icon.png",
                  "velqorn-bbq.js", "velqorn-bbq.js.gz", "velqorn-bbq.wasm", "velqorn-bbq.wasm.gz"}
 SHOW_SIZE = "640x360"  # small enough for SwiftShader to draw briskly
@@ -65,11 +66,18 @@ def page_modules(archive):
     return named | imported
 
 
+def page_video(archive):
+    """The show's video when the page offers the zip's own (a video linked from elsewhere is not in it)."""
+    offered = re.search(r'<video id="showVideo" src="([^"]+)"', archive.read("index.html").decode())
+    check(offered, "the page offers no video of the show")
+    return set() if re.match(r"https?://", offered.group(1)) else {offered.group(1)}
+
+
 def unpack(zip_path, folder):
     with zipfile.ZipFile(zip_path) as archive:
         names = set(archive.namelist())
         modules = page_modules(archive)
-        expected = RELEASE_FILES | modules | {module + ".gz" for module in modules}
+        expected = RELEASE_FILES | modules | {module + ".gz" for module in modules} | page_video(archive)
         check(names == expected, f"the zip holds {sorted(names)}, not {sorted(expected)}")
         archive.extractall(folder)
 

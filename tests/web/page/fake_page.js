@@ -9,7 +9,7 @@ let pagesLoaded = 0;
 
 const IDS = ["message", "progress", "loading", "loadingText", "start", "retry", "visit", "size", "aspect", "samples",
              "fullscreen", "showText", "panel", "stage", "canvas", "controls", "fullscreenToggle", "close",
-             "notice"];
+             "notice", "videoOffer", "watchVideo", "showVideo", "slowOffer", "slowWords", "slowWatch"];
 
 class Listeners {
   constructor() { this.listeners = {}; }
@@ -38,6 +38,8 @@ class FakeElement extends Listeners {
   contains(element) { return element === this; }
   click() { this.fire("click"); }
   focus() { this.page.document.activeElement = this; }
+  play() { this.playing = true; return Promise.resolve(); }
+  pause() { this.playing = false; }
 
   cloneNode() {
     const copy = new FakeElement(this.page, this.id);
@@ -141,6 +143,7 @@ export async function loadPage(options = {}) {
   page.elements.retry.hidden = true;
   page.elements.controls.hidden = true;
   page.elements.notice.hidden = true;
+  for (const id of ["videoOffer", "showVideo", "slowOffer"]) page.elements[id].hidden = true;
 
   const document = new Listeners();
   Object.assign(document, {

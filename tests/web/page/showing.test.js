@@ -121,3 +121,30 @@ test("an aspect the visitor picked stays when the phone turns", async () => {
   assert.equal(page.$("aspect").selectedIndex, 0);
   assert.equal(called(page, "reshapeShow").length, 0);
 });
+test("a fitted show the guard cannot make fast enough says its rate; too slow to follow, it offers the video",
+  async () => {
+    const cases = [
+      ["smooth", 60, null, false],
+      ["slow at the floor", 15, /runs at 15 frames a second/, false],
+      ["too slow at the floor", 8, /only 8 frames a second, even at 608×379/, true],
+    ];
+    for (const [what, fps, words, offered] of cases) {
+      const page = await showing();
+      run(page, 30000, fps);
+      const said = offered ? page.$("slowWords").textContent : page.$("notice").textContent;
+      if (words) assert.match(said, words, what);
+      assert.equal(page.$("slowOffer").hidden, !offered, what);
+      if (offered) assert.equal(page.$("notice").hidden, true, `${what}: the notice lies under the offer`);
+      if (!offered) continue;
+      page.$("slowWatch").click();
+      await settle();
+      assert.equal(called(page, "endShow").length, 1, `${what}: the offer's button did not end the show`);
+      assert.equal(page.$("videoOffer").hidden, false, `${what}: the page does not offer the video`);
+      assert.equal(page.$("showVideo").playing, true, `${what}: the video does not play`);
+      assert.match(page.$("message").textContent, words, `${what}: the page does not say why`);
+      page.$("start").click();
+      await settle();
+      assert.equal(page.$("videoOffer").hidden, true, `${what}: the next showing keeps the offer`);
+      assert.equal(page.$("showVideo").playing, false, `${what}: the video plays on beside the show`);
+    }
+  });

@@ -12,9 +12,12 @@ export const newWatch = (frames) => ({ firstFrames: frames, startedAt: 0, since:
 export function paceVerdict(watch, now, frames) {
   if (!watch.startedAt) return frames > watch.firstFrames ? "begin" : "wait";
   if (now - watch.since < PACE.measureMs) return "wait";
-  const fps = (frames - watch.frames) * 1000 / (now - watch.since);
+  const fps = measuredFps(watch, now, frames);
   return fps >= PACE.slowFps || now - watch.startedAt > PACE.watchMs ? "stop" : "slower";
 }
+
+// The rate since the watch last measured.
+export const measuredFps = (watch, now, frames) => (frames - watch.frames) * 1000 / (now - watch.since);
 
 // The next, smaller drawing scale from `scale`, for a show whose drawing buffer has `fullPixels`
 // at scale 1; `scale` itself when it is at the floor already.
@@ -24,11 +27,13 @@ export function smallerScale(scale, fullPixels) {
 }
 
 // Watches the show's pace: `frames()` counts the frames presented; `slower()` draws smaller and
-// says whether it could.
+// says whether it could; `settled(fps)` hears the rate the show runs at when the guard stops
+// watching (fast enough, at its floor, or its first seconds over).
 export class FrameRateGuard {
-  constructor(frames, slower) {
+  constructor(frames, slower, settled) {
     this.frames = frames;
     this.slower = slower;
+    this.settled = settled;
     this.timer = 0;
   }
 
@@ -48,7 +53,11 @@ export class FrameRateGuard {
     const frames = this.frames();
     const verdict = paceVerdict(this.current, now, frames);
     if (verdict === "wait") return;
-    if (verdict === "stop" || (verdict === "slower" && !this.slower())) { this.stop(); return; }
+    if (verdict === "stop" || (verdict === "slower" && !this.slower())) {
+      this.stop();
+      this.settled(measuredFps(this.current, now, frames));
+      return;
+    }
     Object.assign(this.current, verdict === "begin" ? { startedAt: now } : {}, { since: now, frames: frames });
   }
 }

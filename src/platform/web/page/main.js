@@ -9,6 +9,7 @@ import { leaveStage, relayout, showEnded, start, useProgram } from "./showing.js
 import { state } from "./state.js";
 import { drawStill, stillDrawn, stillFailed } from "./stills.js";
 import { wireTouchControls } from "./touch_controls.js";
+import { offerVideo, wireVideoOffer } from "./video_offer.js";
 import { browserProblem, hasWebAudio, probeWebGL, probeWebGLInWorker, webGLOf } from "./webgl_probe.js";
 
 const failed = (text) => loadFailed(text, stillFailed);
@@ -27,6 +28,7 @@ function offerStart(workerAnswer) {
   if (problem) {
     stopLoadingLine();
     say(problem);
+    offerVideo();
     return;
   }
   $("start").disabled = false;
@@ -69,6 +71,7 @@ useProgram(Module);
 $("retry").addEventListener("click", () => location.reload());
 wireDialog();
 wireTouchControls(() => Module._webEndShow());
+wireVideoOffer(() => { if (state.running) Module._webEndShow(); });
 // Escape in fullscreen is the browser's: it leaves fullscreen, and that ends the show, as Escape does.
 document.addEventListener("fullscreenchange", () => {
   if (!document.fullscreenElement && state.wentFullscreen && state.running) Module._webEndShow();

@@ -7,11 +7,12 @@ import { layoutCanvas } from "./stage.js";
 import { MUSIC, showProgress } from "./loading.js";
 import { state } from "./state.js";
 import { canFullscreen, enterFullscreen, hideControls } from "./touch_controls.js";
+import { offerVideo, offerVideoOnStage, paceWords, withdrawVideo } from "./video_offer.js";
 import { browserProblem, hasWebAudio } from "./webgl_probe.js";
 
 const AGAIN = " Press Start to watch it again.";
 let program = null;  // the program's Module
-const guard = new FrameRateGuard(() => program._webFramesPresented(), drawSmaller);
+const guard = new FrameRateGuard(() => program._webFramesPresented(), drawSmaller, paceSettled);
 
 export function useProgram(module) { program = module; }
 
@@ -49,11 +50,13 @@ function waitForMusic() {
 
 export function start() {
   const problem = browserProblem(state.webgl, state.offered.floatTargets, hasWebAudio());
-  if (problem) { say(problem); return; }
+  if (problem) { say(problem); offerVideo(); return; }
   if (!state.songIn) { waitForMusic(); return; }
   say("");
   hideNotice();  // the last showing's
   state.endWords = "";
+  state.tooSlow = "";
+  withdrawVideo();
   const choice = chosen();
   state.drawScale = 1;
   freshCanvas();
@@ -75,12 +78,14 @@ export function start() {
     say(result === 2 ? "This browser offers no Web Audio: the show cannot play its music."
                      : "The show could not start WebGL 2 on this page.");
   }
+  offerVideo();
   document.body.dataset.show = "failed";
 }
 
 export function leaveStage() {
   state.wentFullscreen = false;
   guard.stop();
+  $("slowOffer").hidden = true;
   if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
   hideControls();
   $("stage").classList.remove("showing");
@@ -117,8 +122,18 @@ function drawSmaller() {
   const smaller = layoutCanvas(chosen());
   program._webRedrawShowAt(smaller.width, smaller.height);
   document.body.dataset.drawScale = state.drawScale.toFixed(3);
-  notice(`Drawn at ${smaller.width}×${smaller.height} so that the show runs smoothly on this device.`);
+  notice(`Drawn at ${smaller.width}×${smaller.height} so that the show runs more smoothly on this device.`);
   return true;
+}
+
+// The guard has stopped: a show still slow is said to be, and one too slow to follow offers its
+// video, on the stage and, once it ends, on the page.
+function paceSettled(fps) {
+  const said = paceWords(fps, layoutCanvas(chosen()));
+  if (!said) return;
+  if (!said.offer) { notice(said.words); return; }
+  state.tooSlow = said.words;
+  offerVideoOnStage(said.words);
 }
 
 // A notice over the picture, for a few seconds.
@@ -147,6 +162,7 @@ export function showEnded() {
   if (loser) loser.loseContext();
   $("start").disabled = false;
   $("start").focus();  // where a keyboard left it, for the next showing
-  say(state.endWords);
+  say(state.endWords || state.tooSlow);
+  if (state.tooSlow) offerVideo();
   document.body.dataset.show = "ended";
 }

@@ -15,4 +15,5 @@ export const state = {
   endWords: "",
   aspectChosen: false,     // the visitor picked an aspect: it no longer follows the window
   drawScale: 1,            // the frame-rate guard's: a fit show's drawing buffer is its box times this
+  tooSlow: "",             // the words for a showing too slow to follow, which offers the video
 };
