@@ -29,9 +29,9 @@ endif()
 
 set(VELQORN_SHOW_VIDEO_URL velqorn-bbq.mp4)
 set(VELQORN_SHOW_VIDEO_FILE ${VELQORN_PAGE_DIR}/${VELQORN_SHOW_VIDEO_URL} CACHE INTERNAL "the video the web zip carries")
-set(video_length)
+set(video_options --size ${VELQORN_SHOW_VIDEO_SIZE} --fps 30)
 if(VELQORN_SHOW_VIDEO_SECONDS)
-  set(video_length --seconds ${VELQORN_SHOW_VIDEO_SECONDS})
+  list(APPEND video_options --seconds ${VELQORN_SHOW_VIDEO_SECONDS})
 endif()
 # Remade when the capture tool is (its program carries the show and the song) where the tool was
 # there at configure time; where it was not, the build looks for it and says how to make it.
@@ -41,7 +41,7 @@ if(EXISTS ${VELQORN_CAPTURE})
 endif()
 add_custom_command(OUTPUT ${VELQORN_SHOW_VIDEO_FILE}
   COMMAND ${CMAKE_COMMAND} -DCAPTURE=${VELQORN_CAPTURE} -DOUT=${VELQORN_SHOW_VIDEO_FILE}
-          "-DOPTIONS=--size;${VELQORN_SHOW_VIDEO_SIZE};--fps;30;${video_length}"
+          "-DOPTIONS=${video_options}"
           -P ${PROJECT_SOURCE_DIR}/cmake/make_show_video.cmake
   DEPENDS ${capture_dependency} ${PROJECT_SOURCE_DIR}/cmake/make_show_video.cmake
   USES_TERMINAL VERBATIM)
