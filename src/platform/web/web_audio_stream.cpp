@@ -8,12 +8,16 @@
 // summed into a digest of the first seconds of sound, so a test can compare what Web Audio was
 // given with the song rendered offline.
 // clang-format off
-// The context is made ahead of the show when Start has to wait for the song (webMakeAudioContextNow):
-// a browser may let sound start from a click, but not from a download that ends later (WebKit).
+// The page makes and resumes the context in Start's click, before anything else there (a request
+// for fullscreen) can spend the click's permission: WebKit lets one request per click start
+// something, and a context resumed after that one, or after a download that ends later, stays
+// suspended. The show then takes the context already made (webMakeAudioContextNow).
 EM_JS(void, webAudioMakeContext, (int sampleRate), {
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
-    if (AudioContextClass && !Module.velqornNextAudio)
+    if (!AudioContextClass) return;
+    if (!Module.velqornNextAudio)
         Module.velqornNextAudio = new AudioContextClass({sampleRate: sampleRate, latencyHint: "interactive"});
+    if (Module.velqornNextAudio.state !== "running") Module.velqornNextAudio.resume().catch(() => {});
 });
 
 EM_JS(int, webAudioOpen, (), {
@@ -85,7 +89,12 @@ EM_JS(void, webAudioPlayChunk, (const short* samples, int frames, double when), 
     const source = audio.context.createBufferSource();
     source.buffer = buffer;
     source.connect(audio.context.destination);
-    source.onended = () => audio.sources.delete(source);
+    // Each chunk that ends pumps the music: the ending comes from the sound's own clock, which
+    // runs on in a hidden page whose timers are held to one a second and whose frames stop.
+    source.onended = () => {
+        audio.sources.delete(source);
+        if (audio.chunkEnded) audio.chunkEnded();
+    };
     audio.sources.add(source);
     source.start(when);
 });
@@ -94,11 +103,17 @@ EM_JS(void, webAudioCountLate, (double late), {
     Module.velqornSound.late = late;
 });
 
+// The context time of chunk 0, so that a test can tell what is heard from the context alone.
+EM_JS(void, webAudioNoteStart, (double startTime), {
+    Module.velqornSound.startTime = startTime;
+});
+
 EM_JS(void, webAudioClose, (), {
     const audio = Module.velqornAudio;
     if (!audio) return;
     for (const source of audio.sources) source.stop();
     audio.sources.clear();
+    audio.chunkEnded = null;
     audio.context.close();
 });
 // clang-format on
@@ -133,6 +148,7 @@ void WebAudioStream::handOver() {
         // Chunk 0 a little after now, so that it is handed over in time.
         startTime_ = webAudioContextTime() + kFirstChunkDelaySeconds;
         clockRunning_ = true;
+        webAudioNoteStart(startTime_);
     }
     const HandOver chunks = chunksToHandOver(nextChunk_, heardNow(), webAudioContextTime(), startTime_);
     for (std::uint64_t n = chunks.first; n < chunks.end; ++n) {

@@ -6,8 +6,9 @@
 // The output ring on Web Audio. Each chunk, once the pump has rendered it, is copied into an
 // AudioBuffer and started at the exact context time it is due (see audio_schedule.h), up to 1.3 s
 // ahead of what is heard. The play position is what the listener hears: the context's output
-// timestamp, which counts the output latency. No thread: the page pumps from its frame loop and a
-// timer, and handOver() follows each pump.
+// timestamp, which counts the output latency. No thread: the page pumps from its frame loop, a
+// timer and the end of each chunk played (which a hidden page still gets on time), and handOver()
+// follows each pump.
 class WebAudioStream final : public AudioStream {
 public:
     // Opens a 44100 Hz audio context; false when the browser has no Web Audio.
@@ -33,6 +34,6 @@ private:
     std::uint64_t late_ = 0;       // chunks due too soon to be handed over, heard as silence; the page counts them
 };
 
-// Called by the page in the click on a Start that waits for the song: the next show's audio
-// context is made now, while the click still lets it play.
+// Called by the page first thing in Start's click: the next show's audio context is made and
+// resumed now, while the click still lets it play, whether the show starts now or once its song is in.
 extern "C" void webMakeAudioContextNow();

@@ -26,7 +26,9 @@ constexpr std::size_t kTitleSize = 64;
 
 EM_BOOL onKeyDown(int /*eventType*/, const EmscriptenKeyboardEvent* event, void* device) {
     if (std::strcmp(event->key, "Escape") != 0) return EM_FALSE;
-    static_cast<WebGLDevice*>(device)->quitRequested = true;
+    auto& asked = *static_cast<WebGLDevice*>(device);
+    asked.quitRequested = true;
+    if (asked.onQuit) asked.onQuit();  // the device may be gone now
     return EM_TRUE;
 }
 

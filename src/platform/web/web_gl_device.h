@@ -5,7 +5,7 @@
 
 // The GL device in a browser: the page's canvas and its WebGL 2 context. The show's GL 1.1 calls
 // reach WebGL 2 through the gl/ layer; the canvas is composited by the browser after each
-// animation frame, so present() swaps nothing. Escape asks to quit.
+// animation frame, so present() swaps nothing. Escape asks to quit, and calls onQuit at once.
 class WebGLDevice final : public GLDevice {
 public:
     // `keepPicture`: the drawing buffer survives compositing, so the page can be read back
@@ -33,6 +33,10 @@ public:
     void resize(int width, int height);
 
     std::uint32_t framesPresented() const { return framesPresented_; }
+
+    // Called in Escape's key event, so that a show whose frames come slowly ends at once rather
+    // than at its next frame; it may destroy this device.
+    void (*onQuit)() = nullptr;
 
 private:
     bool keepPicture_;

@@ -26,6 +26,11 @@
 EM_JS(void, webPageShowEnded, (), {
     Module.velqornPage.showEnded();
 });
+
+// Each chunk the context finishes playing pumps the music (web_audio_stream.cpp).
+EM_JS(void, webPumpAtChunkEnds, (), {
+    Module.velqornAudio.chunkEnded = () => Module._webPumpMusic();
+});
 // clang-format on
 
 namespace {
@@ -73,6 +78,10 @@ void endShow() {
     tearDownShow(live.platform, std::move(live.device), live.show);
     gShow.reset();
     webPageShowEnded();
+}
+
+void endShowNow() {
+    if (gShow) endShow();
 }
 
 EM_BOOL onAnimationFrame(double /*now*/, void* showing) {
@@ -148,13 +157,13 @@ EMSCRIPTEN_KEEPALIVE int webStartShow(int width, int height, int fullscreen, int
     // As the native program ends here, the page stops and says why.
     if (!live->device) return exitCode == kExitAudioFailed ? kShowAudioFailed : kShowDeviceFailed;
     gShow = std::move(live);
+    gShow->pageDevice().onQuit = &endShowNow;
+    webPumpAtChunkEnds();
     emscripten_request_animation_frame_loop(&onAnimationFrame, reinterpret_cast<void*>(++gShowing));
     return kShowRunning;
 }
 
-EMSCRIPTEN_KEEPALIVE void webEndShow() {
-    if (gShow) endShow();
-}
+EMSCRIPTEN_KEEPALIVE void webEndShow() { endShowNow(); }
 
 EMSCRIPTEN_KEEPALIVE void webResizeShow(int width, int height) {
     if (gShow) resizeWithinLimits(*gShow, width, height);
@@ -178,5 +187,11 @@ EMSCRIPTEN_KEEPALIVE void webRedrawShowAt(int width, int height) {
 }
 
 EMSCRIPTEN_KEEPALIVE unsigned webFramesPresented() { return gFramesPresented; }
+
+EMSCRIPTEN_KEEPALIVE void webPumpMusic() {
+    if (gShow) pumpMusic(*gShow);
+}
+
+EMSCRIPTEN_KEEPALIVE double webShowSeconds() { return gShow ? gShow->show.clock.previousTime : -1.0; }
 
 }  // extern "C"

@@ -1,7 +1,7 @@
 #pragma once
 // The live show in a browser: started by the page's Start, one frame per animation frame, the
-// music pumped after each frame and by a timer, ended by Escape, the page's close
-// button, a lost context or the page going away; Start plays it again.
+// music pumped after each frame, by a timer and as each chunk ends playing, ended by Escape (in its
+// key event), the page's close button, a lost context or the page going away; Start plays it again.
 
 // What webStartShow tells the page.
 inline constexpr int kShowRunning = 0;
@@ -26,4 +26,8 @@ void webReshapeShow(int aspectIndex);
 void webRedrawShowAt(int width, int height);
 // Frames presented so far on this page, by every showing.
 unsigned webFramesPresented();
+// Renders and hands over the music due; the end of each chunk played calls it.
+void webPumpMusic();
+// The moment of the song the last frame was drawn for, in seconds; -1 when no show runs.
+double webShowSeconds();
 }
