@@ -56,6 +56,12 @@ class FirefoxDriver:
     def run_before_pages(self, source):
         self._call("preload", source=source)
 
+    def open_other_tab(self):
+        self._call("openOtherTab")
+
+    def close_other_tab(self):
+        self._call("closeOtherTab")
+
     def screenshot_png(self):
         return base64.b64decode(self._call("screenshot"))
 

@@ -41,6 +41,14 @@ class _SeleniumDriver:
     def press_key(self, key):
         ActionChains(self.selenium).send_keys(key).perform()
 
+    def open_other_tab(self):
+        self.page_handle = self.selenium.current_window_handle
+        self.selenium.switch_to.new_window("tab")
+
+    def close_other_tab(self):
+        self.selenium.close()
+        self.selenium.switch_to.window(self.page_handle)
+
     def screenshot_png(self):
         return self.selenium.get_screenshot_as_png()
 

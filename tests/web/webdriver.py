@@ -172,6 +172,14 @@ class Browser:
         constructor), as when the phone is turned."""
         self.driver.set_phone(phone)
 
+    def open_other_tab(self):
+        """A new tab in front of the page, as when a visitor looks at another; commands go to the
+        page again after close_other_tab()."""
+        self.driver.open_other_tab()
+
+    def close_other_tab(self):
+        self.driver.close_other_tab()
+
     def screenshot_png(self):
         return self.driver.screenshot_png()
 

@@ -27,6 +27,8 @@ page.on("console", (message) => {
 });
 page.on("pageerror", (error) => errors.push(`Uncaught ${error.message ?? error}`));
 
+let otherTab = null;
+
 const commands = {
     get: ({ url }) => page.goto(url).then(() => null),
     execute: ({ script, args }) => page.evaluate((body, values) => new Function(body)(...values), script, args),
@@ -34,6 +36,17 @@ const commands = {
     press: ({ key }) => page.keyboard.press(KEYS[key] ?? key),
     preload: ({ source }) => page.evaluateOnNewDocument(source).then(() => null),
     screenshot: () => page.screenshot({ encoding: "base64" }),
+    openOtherTab: async () => {
+        otherTab = await browser.newPage();
+        await otherTab.bringToFront();
+        return null;
+    },
+    closeOtherTab: async () => {
+        await otherTab.close();
+        otherTab = null;
+        await page.bringToFront();
+        return null;
+    },
     consoleErrors: () => {
         const taken = errors;
         errors = [];

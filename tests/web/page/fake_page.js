@@ -9,11 +9,13 @@ let pagesLoaded = 0;
 
 const IDS = ["message", "progress", "loading", "loadingText", "start", "retry", "visit", "size", "aspect", "samples",
              "fullscreen", "showText", "panel", "stage", "canvas", "controls", "fullscreenToggle", "close",
-             "notice", "videoOffer", "watchVideo", "showVideo", "slowOffer", "slowWords", "slowWatch"];
+             "notice", "videoOffer", "watchVideo", "showVideo", "slowOffer", "slowWords", "slowWatch",
+             "waiting"];
 
 class Listeners {
   constructor() { this.listeners = {}; }
   addEventListener(type, listener) { (this.listeners[type] ||= []).push(listener); }
+  removeEventListener(type, listener) { this.listeners[type] = (this.listeners[type] || []).filter((l) => l !== listener); }
   dispatchEvent(event) { for (const listener of this.listeners[event.type] || []) listener(event); }
   fire(type, fields = {}) { this.dispatchEvent({ type: type, target: this, ...fields }); }
 }
@@ -57,6 +59,7 @@ class FakeElement extends Listeners {
   }
 
   requestFullscreen() {
+    this.page.calls.push(["requestFullscreen"]);
     if (this.page.refuseFullscreen) return Promise.reject(new Error("refused"));
     this.page.document.fullscreenElement = this;
     return Promise.resolve().then(() => this.page.document.fire("fullscreenchange"));
@@ -143,11 +146,12 @@ export async function loadPage(options = {}) {
   page.elements.retry.hidden = true;
   page.elements.controls.hidden = true;
   page.elements.notice.hidden = true;
-  for (const id of ["videoOffer", "showVideo", "slowOffer"]) page.elements[id].hidden = true;
+  for (const id of ["videoOffer", "showVideo", "slowOffer", "waiting"]) page.elements[id].hidden = true;
 
   const document = new Listeners();
   Object.assign(document, {
-    fullscreenElement: null, fullscreenEnabled: true,
+    fullscreenElement: null, fullscreenEnabled: true, hidden: false, focused: true,
+    hasFocus: () => document.focused,
     getElementById: (id) => page.elements[id],
     createElement: (tag) => new FakeElement(page, tag),
     body: { dataset: {}, appendChild: (element) => { page.script = element; } },

@@ -17,6 +17,7 @@ export function showProgress(file) {
   const share = downloadShare(file);
   if (share !== null) $("progress").value = share;
   $("loadingText").textContent = progressText(file, state.waitingForMusic);
+  if (state.waitingForMusic) $("waiting").textContent = $("loadingText").textContent;  // on the stage
 }
 
 // The file's answer as a Response whose bytes are counted into `file` as they arrive; a refusal

@@ -2,17 +2,21 @@
 // can fail, offers the dialog's choices, starts the show and takes the page back when it ends (so
 // Start plays it again), and draws stills for the tests (?t=...). This module wires the parts to
 // the page and to the program's Module.
+import { watchAway } from "./away.js";
 import { fillDialog, followWindowShape, wireDialog } from "./dialog.js";
 import { $, say } from "./dom.js";
 import { loadFailed, loadProgram, loadingDone, stopLoadingLine } from "./loading.js";
-import { leaveStage, relayout, showEnded, start, useProgram } from "./showing.js";
+import { fullscreenChanged, leaveStage, relayout, showEnded, start, stopWaiting, useProgram } from "./showing.js";
 import { state } from "./state.js";
 import { drawStill, stillDrawn, stillFailed } from "./stills.js";
 import { wireTouchControls } from "./touch_controls.js";
 import { offerVideo, wireVideoOffer } from "./video_offer.js";
 import { browserProblem, hasWebAudio, probeWebGL, probeWebGLInWorker, webGLOf } from "./webgl_probe.js";
 
-const failed = (text) => loadFailed(text, stillFailed);
+const failed = (text) => {
+  stopWaiting();
+  loadFailed(text, stillFailed);
+};
 
 // What this browser lacks for the show, or ""; `workerAnswer`: the worker probe's, if any. A still
 // needs no sound.
@@ -72,11 +76,12 @@ $("retry").addEventListener("click", () => location.reload());
 wireDialog();
 wireTouchControls(() => Module._webEndShow());
 wireVideoOffer(() => { if (state.running) Module._webEndShow(); });
-// Escape in fullscreen is the browser's: it leaves fullscreen, and that ends the show, as Escape does.
-document.addEventListener("fullscreenchange", () => {
-  if (!document.fullscreenElement && state.wentFullscreen && state.running) Module._webEndShow();
-  else relayout();
-});
+// Escape in fullscreen is the browser's: it leaves fullscreen, and that ends the show, as Escape
+// does; the browser leaving it on its own does not. Out of fullscreen, Escape reaches the program
+// (the show) or the page (the wait for the song).
+document.addEventListener("fullscreenchange", fullscreenChanged);
+watchAway();
+addEventListener("keydown", (event) => { if (event.key === "Escape") stopWaiting(); });
 addEventListener("resize", relayout);
 addEventListener("pagehide", () => { if (state.running) Module._webEndShow(); });
 if (state.stillMode) document.documentElement.classList.add("still");

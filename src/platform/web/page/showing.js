@@ -8,6 +8,7 @@ import { MUSIC, showProgress } from "./loading.js";
 import { state } from "./state.js";
 import { canFullscreen, enterFullscreen, hideControls } from "./touch_controls.js";
 import { offerVideo, offerVideoOnStage, paceWords, withdrawVideo } from "./video_offer.js";
+import { LEFT_FULLSCREEN, REFUSED_FULLSCREEN, whenSeen, whoLeftFullscreen } from "./away.js";
 import { browserProblem, hasWebAudio } from "./webgl_probe.js";
 
 const AGAIN = " Press Start to watch it again.";
@@ -32,37 +33,57 @@ function onContextLost() {
   program._webEndShow();
 }
 
-// Start pressed before the song is in: the loading line says the show waits for it, and it
+// Start pressed before the song is in: the stage says the show waits for it, and the show
 // starts as soon as the song is in.
 function waitForMusic() {
-  // A browser may let sound start only inside the click itself (WebKit), so the show's
-  // context is made now.
-  program._webMakeAudioContextNow();
   state.waitingForMusic = true;
   $("start").disabled = true;
+  $("waiting").hidden = false;
   showProgress(MUSIC);
   state.songArrival.then(() => {
     if (!state.waitingForMusic) return;
     state.waitingForMusic = false;
-    start();
+    $("waiting").hidden = true;
+    startShow();
   });
 }
 
+// The wait for the song given up (Escape, or its download failed): the page is back.
+export function stopWaiting() {
+  if (!state.waitingForMusic) return;
+  state.waitingForMusic = false;
+  $("waiting").hidden = true;
+  leaveStage();
+  $("start").disabled = false;
+}
+
+// Start's click. The sound is started first: WebKit lets one request per click start something,
+// and a request for fullscreen made before it leaves the sound suspended for good. Fullscreen is
+// asked in the click too, whether the show starts now or once its song is in.
 export function start() {
   const problem = browserProblem(state.webgl, state.offered.floatTargets, hasWebAudio());
   if (problem) { say(problem); offerVideo(); return; }
-  if (!state.songIn) { waitForMusic(); return; }
+  program._webMakeAudioContextNow();
   say("");
   hideNotice();  // the last showing's
   state.endWords = "";
   state.tooSlow = "";
   withdrawVideo();
+  if (chosen().fullscreen && canFullscreen()) {
+    enterFullscreen().then((went) => {
+      if (!went && (state.running || state.waitingForMusic)) notice(REFUSED_FULLSCREEN);
+    });
+  }
+  $("panel").hidden = true;
+  $("stage").classList.add("showing");
+  if (!state.songIn) { waitForMusic(); return; }
+  startShow();
+}
+
+function startShow() {
   const choice = chosen();
   state.drawScale = 1;
   freshCanvas();
-  if (choice.fullscreen && canFullscreen()) enterFullscreen();
-  $("panel").hidden = true;
-  $("stage").classList.add("showing");
   const size = layoutCanvas(choice);
   const result = program._webStartShow(size.width, size.height, choice.fullscreen ? 1 : 0, choice.showText ? 1 : 0,
                                        choice.aspectIndex, choice.samplesIndex, state.webgl.maxSide);
@@ -80,6 +101,21 @@ export function start() {
   }
   offerVideo();
   document.body.dataset.show = "failed";
+}
+
+// Fullscreen came or went. Left by the visitor (Escape), it ends the show or the wait for its
+// song; left by the browser on its own, the show plays on in the window and the page says so.
+export function fullscreenChanged() {
+  const went = state.wentFullscreen && !document.fullscreenElement;
+  if (went && (state.running || state.waitingForMusic)) {
+    state.wentFullscreen = false;
+    if (whoLeftFullscreen() === "visitor") {
+      if (state.running) program._webEndShow(); else stopWaiting();
+      return;
+    }
+    whenSeen((text) => { if (state.running || state.waitingForMusic) notice(text); }, LEFT_FULLSCREEN);
+  }
+  relayout();
 }
 
 export function leaveStage() {

@@ -12,6 +12,7 @@ export const state = {
   songArrival: null,       // the song's download, once the program is in
   running: false,
   wentFullscreen: false,
+  awayInFullscreen: false,  // the page was hidden or lost the focus since it went fullscreen
   endWords: "",
   aspectChosen: false,     // the visitor picked an aspect: it no longer follows the window
   drawScale: 1,            // the frame-rate guard's: a fit show's drawing buffer is its box times this

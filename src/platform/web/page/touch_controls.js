@@ -22,9 +22,14 @@ function showControls() {
   controlsTimer = setTimeout(hideControls, CONTROLS_SHOWN_MS);
 }
 
-// Enters fullscreen; a show that went fullscreen ends when the browser leaves it (Escape).
+// Enters fullscreen: resolves to whether the browser let the stage go fullscreen. A show that
+// went fullscreen ends when its visitor leaves it (Escape), and plays on when the browser does.
 export function enterFullscreen() {
-  $("stage").requestFullscreen().then(() => { state.wentFullscreen = true; }, () => {});
+  return $("stage").requestFullscreen().then(() => {
+    state.wentFullscreen = true;
+    state.awayInFullscreen = false;
+    return true;
+  }, () => false);
 }
 
 // `end()` ends the show.

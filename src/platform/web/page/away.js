@@ -1,0 +1,41 @@
+// What the browser does on its own while a show runs: another tab in front, a minimised window,
+// fullscreen left without the visitor asking. The show plays on through them (its sound keeps its
+// own clock, and the next frame is drawn for the moment heard), and the page says what the browser
+// did once the visitor can see it.
+import { state } from "./state.js";
+
+export const LEFT_FULLSCREEN = "The browser left fullscreen while the show was out of sight: it plays on here. " +
+  "Escape ends it.";
+export const REFUSED_FULLSCREEN = "The browser refused fullscreen, so the show plays in the window.";
+
+// Who left fullscreen. In fullscreen the browser keeps Escape to itself and leaves fullscreen, so
+// a page that has stayed in sight and in focus since it went fullscreen was left by its visitor;
+// one that was hidden or lost the focus meanwhile (another tab, another window, a minimised one;
+// Chromium tells of the leaving only once the tab is back) was left by the browser.
+export function fullscreenLeftBy({ hidden, focused, awayMeanwhile }) {
+  return hidden || !focused || awayMeanwhile ? "browser" : "visitor";
+}
+
+// The page going out of sight or out of focus counts against the fullscreen it is in.
+export function watchAway() {
+  const away = () => { if (state.wentFullscreen || document.fullscreenElement) state.awayInFullscreen = true; };
+  document.addEventListener("visibilitychange", () => { if (document.hidden) away(); });
+  addEventListener("blur", away);
+}
+
+// Who left the fullscreen that has just gone.
+export function whoLeftFullscreen() {
+  return fullscreenLeftBy({ hidden: document.hidden, focused: document.hasFocus(),
+                            awayMeanwhile: state.awayInFullscreen });
+}
+
+// `show(text)` once the page is in sight, so the words are not gone before the visitor is back.
+export function whenSeen(show, text) {
+  if (!document.hidden) { show(text); return; }
+  const seen = () => {
+    if (document.hidden) return;
+    document.removeEventListener("visibilitychange", seen);
+    show(text);
+  };
+  document.addEventListener("visibilitychange", seen);
+}
