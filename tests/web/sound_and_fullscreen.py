@@ -120,7 +120,8 @@ def fullscreen_failures(browser, what, asked, why="refused"):
     try:
         browser.wait_for(f"Boolean(document.fullscreenElement) || {SHOWN_TEXT}.includes('{words}')", timeout=15)
     except WebDriverError:
-        return [f"{what}: not fullscreen, and the page does not say '{words}'"]
+        return [f"{what}: not fullscreen, and the page does not say '{words}': it shows "
+                f"{browser.execute('return ' + SHOWN_TEXT)!r}; events {browser.execute('return velqornEvents;')}"]
     if not browser.execute("return Boolean(document.fullscreenElement);"):
         print(f"{what}: not fullscreen, and the page says why")
     return []
@@ -135,6 +136,7 @@ def heard_failures(browser, sink, mark, what):
         return [f"{what}: the show runs with its sound {state}"]
     browser.wait_for(f"Module.velqornAudio.context.currentTime - Module.velqornSound.startTime > {SOUND_S}",
                      timeout=60)
+    sink.wait_for_seconds(mark, 1)  # a second heard since the mark, however long the wait above took
     last_second = sink.samples(max(mark, sink.recorded_frames() - sink_frames(1)))
     heard = rms(last_second)
     print(f"{what}: RMS {heard:.3f} in the last second recorded, {silent_ms(last_second)} ms of silence")

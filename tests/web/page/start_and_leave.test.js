@@ -72,6 +72,12 @@ const LEAVINGS = [
     page.window.fire("blur");
     page.document.fire("visibilitychange");
   }, false],
+  ["another tab (Firefox: fullscreen goes, then the page is hidden)", (page) => {
+    page.document.focused = false;
+  }, false, (page) => {
+    page.document.hidden = true;
+    page.document.fire("visibilitychange");
+  }],
   ["another tab (Chromium: told once back)", (page) => {
     page.window.fire("blur");
     page.document.hidden = true;
@@ -82,12 +88,14 @@ const LEAVINGS = [
 ];
 
 test("fullscreen left by the visitor ends the show; left by the browser, the show plays on and says so", async () => {
-  for (const [how, before, ends] of LEAVINGS) {
+  for (const [how, before, ends, after = () => {}] of LEAVINGS) {
     for (const late of [false, true]) {
       const page = await started(late);
       before(page);
       page.document.fullscreenElement = null;
       page.document.fire("fullscreenchange");
+      after(page);
+      if (page.document.hidden) page.time.advance(30000);  // away for a while: the words wait for the visitor
       page.document.hidden = false;
       page.document.fire("visibilitychange");
       await settle();

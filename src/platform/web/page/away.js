@@ -1,7 +1,7 @@
 // What the browser does on its own while a show runs: another tab in front, a minimised window,
 // fullscreen left without the visitor asking. The show plays on through them (its sound keeps its
 // own clock, and the next frame is drawn for the moment heard), and the page says what the browser
-// did once the visitor can see it.
+// did (showing.js keeps the words up until they have been in sight for a while).
 import { state } from "./state.js";
 
 export const LEFT_FULLSCREEN = "The browser left fullscreen while the show was out of sight: it plays on here. " +
@@ -27,15 +27,4 @@ export function watchAway() {
 export function whoLeftFullscreen() {
   return fullscreenLeftBy({ hidden: document.hidden, focused: document.hasFocus(),
                             awayMeanwhile: state.awayInFullscreen });
-}
-
-// `show(text)` once the page is in sight, so the words are not gone before the visitor is back.
-export function whenSeen(show, text) {
-  if (!document.hidden) { show(text); return; }
-  const seen = () => {
-    if (document.hidden) return;
-    document.removeEventListener("visibilitychange", seen);
-    show(text);
-  };
-  document.addEventListener("visibilitychange", seen);
 }

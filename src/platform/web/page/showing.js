@@ -8,7 +8,7 @@ import { MUSIC, showProgress } from "./loading.js";
 import { state } from "./state.js";
 import { canFullscreen, enterFullscreen, hideControls } from "./touch_controls.js";
 import { offerVideo, offerVideoOnStage, paceWords, withdrawVideo } from "./video_offer.js";
-import { LEFT_FULLSCREEN, REFUSED_FULLSCREEN, whenSeen, whoLeftFullscreen } from "./away.js";
+import { LEFT_FULLSCREEN, REFUSED_FULLSCREEN, whoLeftFullscreen } from "./away.js";
 import { browserProblem, hasWebAudio } from "./webgl_probe.js";
 
 const AGAIN = " Press Start to watch it again.";
@@ -113,7 +113,7 @@ export function fullscreenChanged() {
       if (state.running) program._webEndShow(); else stopWaiting();
       return;
     }
-    whenSeen((text) => { if (state.running || state.waitingForMusic) notice(text); }, LEFT_FULLSCREEN);
+    notice(LEFT_FULLSCREEN);
   }
   relayout();
 }
@@ -172,16 +172,23 @@ function paceSettled(fps) {
   offerVideoOnStage(said.words);
 }
 
-// A notice over the picture, for a few seconds.
+// A notice over the picture, for a few seconds in sight: a page hidden meanwhile (another tab)
+// keeps it until it is back.
 const NOTICE_SHOWN_MS = 6000;
 let noticeTimer = 0;
 
 function notice(text) {
   $("notice").textContent = text;
   $("notice").hidden = false;
-  clearTimeout(noticeTimer);
-  noticeTimer = setTimeout(hideNotice, NOTICE_SHOWN_MS);
+  hideNoticeOnceSeen();
 }
+
+function hideNoticeOnceSeen() {
+  clearTimeout(noticeTimer);
+  if (!document.hidden) noticeTimer = setTimeout(hideNotice, NOTICE_SHOWN_MS);
+}
+
+document.addEventListener("visibilitychange", () => { if (!$("notice").hidden) hideNoticeOnceSeen(); });
 
 function hideNotice() {
   clearTimeout(noticeTimer);
