@@ -17,7 +17,7 @@
 #   private_pulse_record <sink> <when>
 #                            records 5 s of the sink and fails on silence; with $E2E_XM2WAV and
 #                            $E2E_MODULE set, also when the music is not where the show's clock
-#                            (a counters line taken while recording) says it was
+#                            (counters lines taken while recording) says it was
 #   private_pulse_show <s> <program> [runner...]
 #                            the server, a 640x480 screen and the program, Start clicked and the
 #                            show's window waited for (at most s seconds; left in $e2e_show); all
@@ -143,24 +143,52 @@ private_pulse_wait_sound() {
     e2e_fail "silence $when for ${seconds} s (RMS ${rms:-none})"
 }
 
-private_pulse_record() {
-    local sink="$1" when="$2" recording="$e2e_tmp/recording-$1.raw" rms started counters
-    timeout 5 parec -d "$sink.monitor" --latency-msec=50 --format=s16le --rate=44100 --channels=2 >"$recording" &
-    # The recording's start and the show's position on one clock, the monotonic one. The start is
-    # read from the sound as it arrives (the moment less what it holds): the recorder itself may
-    # take most of a second to start on a busy machine.
-    started="$(/usr/bin/python3 -c 'import os, sys, time
-deadline = time.monotonic() + 4
-while time.monotonic() < deadline:
-    now, size = time.monotonic(), os.path.getsize(sys.argv[1])
-    if size > 0:
-        print(now - size / 176400)
+# Prints, once <done> exists, the moment the recording <file> began on the monotonic clock. Each
+# look at the file bounds that moment from above: every byte in it had been heard by the time
+# read after the look. The recorder may fall behind on a busy machine and write what it holds in
+# bursts, and the looker may sleep between its look and its clock; the smallest bound is the start.
+private_pulse_recording_start() {
+    /usr/bin/python3 -c 'import os, sys, time
+start = None
+while True:
+    done = os.path.exists(sys.argv[2])
+    size = os.path.getsize(sys.argv[1])
+    bound = time.monotonic() - size / 176400
+    if size > 0 and (start is None or bound < start):
+        start = bound
+    if done:
         break
-    time.sleep(0.005)' "$recording")"
+    time.sleep(0.005)
+print("" if start is None else start)' "$1" "$2"
+}
+
+# The show's position nearest a moment: "<audio_seconds> <heard_at_s>" lines on stdin, the moment
+# as $1; prints the song position heard at the moment, by the line stamped closest to it.
+private_pulse_position_at() {
+    awk -v t="$1" '{ d = $2 - t; if (d < 0) d = -d; if (NR == 1 || d < best) { best = d; at = $1 - ($2 - t) } }
+        END { print at }'
+}
+
+private_pulse_record() {
+    local sink="$1" when="$2" recording="$e2e_tmp/recording-$1.raw" done="$e2e_tmp/recorded-$1" rms started
+    rm -f "$done"
+    timeout 5 parec -d "$sink.monitor" --latency-msec=50 --format=s16le --rate=44100 --channels=2 >"$recording" &
+    local recorder=$!
+    # The recording's start and the show's positions on one clock, the monotonic one. The show's
+    # clock holds while its sound server runs dry (the sound holds too), so each second of the
+    # recording is placed by the position read nearest it, not by one read seconds away.
+    private_pulse_recording_start "$recording" "$done" >"$e2e_tmp/started-$1" &
+    local looker=$! positions=() counters
+    for _ in $(seq 8); do
+        sleep 0.5
+        counters="$(e2e_show_counters)"
+        positions+=("$(e2e_counter audio_seconds "$counters") $(e2e_counter heard_at_s "$counters")")
+    done
+    wait "$recorder"
+    touch "$done"
+    wait "$looker"
+    started="$(cat "$e2e_tmp/started-$1")"
     [ -n "$started" ] || e2e_fail "the recorder heard nothing $when"
-    sleep 1
-    counters="$(e2e_show_counters)"
-    wait $!
     rms="$(private_pulse_rms "$recording")"
     echo "sound $when: RMS $rms"
     private_pulse_heard "$rms" || e2e_fail "silence $when (RMS ${rms:-none})"
@@ -174,10 +202,12 @@ while time.monotonic() < deadline:
     # few tens of milliseconds a while after a stream moved (with paplay too); either spoils the
     # second it falls in.
     /usr/bin/python3 -c 'import numpy' 2>/dev/null || e2e_skip "numpy is not installed"
-    local start skip
-    start="$(awk -v a="$(e2e_counter audio_seconds "$counters")" -v h="$(e2e_counter heard_at_s "$counters")" \
-        -v s="$started" 'BEGIN { print a - (h - s) }')"
+    local start skip middle
     for skip in 0.1 0.6 1.1 1.6 2.1 2.6 3.1; do
+        # The song's position at the recording's first sample, by the reading nearest this second.
+        middle="$(awk -v s="$started" -v k="$skip" 'BEGIN { print s + k + 0.5 }')"
+        start="$(printf '%s\n' "${positions[@]}" | private_pulse_position_at "$middle")"
+        start="$(awk -v p="$start" -v m="$middle" -v s="$started" 'BEGIN { print p - (m - s) }')"
         /usr/bin/python3 "$e2e_dir/sound_offset.py" "$recording" "$e2e_tmp/reference.wav" --skip "$skip" \
             --start "$start" --tolerance 22050 --search 44100 --length 1 --threshold 0.8 && return 0
     done
