@@ -9,7 +9,6 @@
 #include "render/gl_device.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 
 SongTimeline::SongTimeline(Module& module, int framesPerSecond)
@@ -51,7 +50,6 @@ std::int64_t showSongPassSamples(std::int64_t limitSamples) {
 bool setUpOfflineShow(GLDevice& device, ShowState& show) {
     show.music.module = loadShowSong();
     if (!show.music.module) return false;
-    std::srand(kShowRandomSeed);
     setUpShow(device, show, show.renderSize.width, show.renderSize.height);
     return true;
 }

@@ -12,10 +12,6 @@
 class GLDevice;
 struct ShowState;
 
-// The runtime's random numbers start from this seed, the one a program that never seeds draws
-// from, so every capture shows the letters and the floor grain the live show shows.
-inline constexpr unsigned kShowRandomSeed = 1;
-
 // The song heard frame by frame, with the sound it makes.
 class SongTimeline {
 public:

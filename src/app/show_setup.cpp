@@ -7,9 +7,11 @@
 #include "fx/text_scroller.h"
 #include "image/jpeg_decoder.h"
 
+#include <cstdlib>
 #include <memory>
 
 void setUpShow(GLDevice& device, ShowState& show, int renderWidth, int renderHeight) {
+    std::srand(kShowRandomSeed);
     ShowObjects& objects = show.objects;
     objects.scroller = createTextScroller(device);
     objects.ripple = createRipple(device);

@@ -3,9 +3,15 @@
 class GLDevice;
 struct ShowState;
 
-// Builds, in this order, the text scroller, the water, the glass scene at the render size, the
-// distortion program and the message. The order fixes who draws which random numbers: the glass
-// scene's noise takes the runtime's first ones, the message's letters the ones after.
+// The runtime's random numbers restart from this seed, the one a program that never seeds draws
+// from, at every set-up: each showing on a page, and every capture, shows the letters and the floor
+// grain the native show shows.
+inline constexpr unsigned kShowRandomSeed = 1;
+
+// Restarts the runtime's random sequence, then builds, in this order, the text scroller, the water,
+// the glass scene at the render size, the distortion program and the message. The order fixes who
+// draws which random numbers: the glass scene's noise takes the sequence's first ones, the
+// message's letters the ones after.
 void setUpShow(GLDevice& device, ShowState& show, int renderWidth, int renderHeight);
 
 // A new render target of renderWidth x renderHeight for the glass scene; the rest of the show goes

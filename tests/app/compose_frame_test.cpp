@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ constexpr float kDisplayAspect = 4.0f / 3.0f;
 constexpr int kPictureWidth = 160;
 constexpr int kPictureHeight = 90;
 constexpr int kBar = 15;
-constexpr unsigned kSeed = 4711;
+// Seeds the runtime elsewhere before the set-up, as a page's earlier showing leaves it drawn on.
+constexpr unsigned kOtherSeed = 4711;
 // The first letter lands about 21.6 s into the show and splashes then.
 constexpr float kFirstLetterLanding = 22.0f;
 
@@ -34,7 +36,7 @@ protected:
     static void SetUpTestSuite() {
         GLTest::SetUpTestSuite();
         if (HasFatalFailure()) return;
-        std::srand(kSeed);
+        std::srand(kOtherSeed);
         show_ = new ShowState;
         testing::internal::CaptureStdout();
         setUpShow(device(), *show_, kPictureWidth, kPictureHeight);
@@ -131,12 +133,31 @@ TEST_F(ComposeFrameTest, SetUpBuildsEverythingAndDrawsTheNoiseBeforeTheLetters) 
     EXPECT_EQ(objects.glass->target.height, kPictureHeight);
     EXPECT_GT(objects.scroller->letters.count, 500);
 
-    // The noise texture takes two numbers per texel of its 2048 x 2048 image first; the first
-    // letter's start depth comes from the number after them.
-    std::srand(kSeed);
+    // The set-up restarts the sequence; the noise texture takes two numbers per texel of its
+    // 2048 x 2048 image first; the first letter's start depth comes from the number after them.
+    std::srand(kShowRandomSeed);
     for (int i = 0; i < 2 * 2048 * 2048; ++i) std::rand();
     const int r1 = std::rand() & 0x7fff;
     EXPECT_EQ(objects.scroller->letters[0]->start.z, static_cast<float>(-200 - ((r1 * 400) >> 15)));
+}
+
+// A page sets the show up again at each Start: whatever was drawn since, the letters fly as before.
+TEST_F(ComposeFrameTest, ASecondSetUpLaysOutTheLettersOfTheFirst) {
+    for (int i = 0; i < 1000; ++i) std::rand();
+    ShowState second;
+    setUpShow(device(), second, kPictureWidth, kPictureHeight);
+    const auto& firstLetters = show_->objects.scroller->letters;
+    const auto& secondLetters = second.objects.scroller->letters;
+    ASSERT_EQ(secondLetters.count, firstLetters.count);
+    for (int i = 0; i < firstLetters.count; ++i) {
+        const TextGlyph& a = *firstLetters[i];
+        const TextGlyph& b = *secondLetters[i];
+        const float firstFlight[] = {a.start.x, a.start.y, a.start.z, a.spin.x, a.spin.y, a.holdTime};
+        const float secondFlight[] = {b.start.x, b.start.y, b.start.z, b.spin.x, b.spin.y, b.holdTime};
+        for (std::size_t k = 0; k < std::size(firstFlight); ++k)
+            ASSERT_EQ(secondFlight[k], firstFlight[k]) << "letter " << i << ", value " << k;
+    }
+    releaseShow(second);
 }
 
 TEST_F(ComposeFrameTest, StillWaterShowsTheScenePictureUnchangedInTheLetterbox) {

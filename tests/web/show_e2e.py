@@ -4,8 +4,8 @@ the page's static server (the program gzipped, as the zip carries it): the page 
 choices and carries the invitation's words, Start draws frames, Web Audio is handed the song's own
 samples (their digest equals the offline render's), Escape ends the show through its teardown and
 gives the page back as it was with Start focused, Start plays it again (three showings, the same
-sound each time, each audio context closed, the canvas named for a screen reader), and the console
-shows no error."""
+sound and the same letters each time, each audio context closed, the ended showings' WebGL contexts
+let go, the canvas named for a screen reader), and the console shows no error."""
 
 import argparse
 import os
@@ -46,6 +46,30 @@ COUNT_LATENCY_QUESTIONS = """
         ++window.velqornLatencyQuestions;
         return latency.get.call(this);
     }});"""
+# Counts the WebGL contexts the page makes and those the collector has taken.
+COUNT_WEBGL_CONTEXTS = """{
+    const counts = window.velqornWebGLContexts = {made: 0, collected: 0};
+    const seen = new WeakSet();
+    const collected = new FinalizationRegistry(() => { ++counts.collected; });
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        const context = getContext.call(this, kind, ...rest);
+        if (context && String(kind).startsWith('webgl') && !seen.has(context)) {
+            seen.add(context);
+            ++counts.made;
+            collected.register(context, null);
+        }
+        return context;
+    };
+}"""
+# A full collection where the engine offers one to pages (Chromium's gc() with --expose-gc); Firefox
+# and WebKit (whose $vm this build does not offer) offer none, but collect under allocation.
+COLLECT_GARBAGE = """
+    if (typeof gc === 'function') gc();
+    else for (let i = 0, junk = []; i < 64; ++i) junk.push(new ArrayBuffer(1 << 20));
+    const counts = window.velqornWebGLContexts;
+    return counts.made - counts.collected;"""
+CHROMIUM_GC_ARGS = ["--js-flags=--expose-gc"]
 SAMPLE_RATE = 44100
 SKIPPED = 77
 
@@ -93,8 +117,9 @@ def frames_presented(browser):
     return browser.execute("return Module._webFramesPresented();")
 
 
-def watch(browser, digest, showing):
-    """One showing from Start to Escape; the page must be back as it was before Start."""
+def watch(browser, digest, showing, letters):
+    """One showing from Start to Escape; the page must be back as it was before Start. Returns the
+    digest of its letters' flight, which must equal `letters` when given (the first showing's)."""
     started = time.monotonic()
     frames_before = frames_presented(browser)
     browser.click("#start")
@@ -107,6 +132,10 @@ def watch(browser, digest, showing):
     named = browser.execute("const c = document.getElementById('canvas');"
                             " return [c.getAttribute('role'), c.getAttribute('aria-label')];")
     check(named[0] == "img" and named[1], f"showing {showing}: the canvas is {named}, with no name to be read out")
+    drawn = browser.execute("return Module._webLettersDigest() >>> 0;")
+    if letters is not None:
+        check(drawn == letters,
+              f"showing {showing}: the letters fly as {drawn:08x}, the first showing's as {letters:08x}")
     wanted = FRAMES_WANTED if showing == 1 else LATER_FRAMES_WANTED
     browser.wait_for(f"Module._webFramesPresented() >= {frames_before + wanted}", timeout=60)
 
@@ -138,13 +167,25 @@ def watch(browser, digest, showing):
     focused = browser.execute("return document.activeElement.id || document.activeElement.tagName;")
     check(focused == "start", f"after showing {showing} the focus is on {focused}, not on Start")
     print(f"showing {showing}: {frames - frames_before} frames drawn; sound digest {digest:08x} as the offline render")
+    return drawn
+
+
+def check_webgl_contexts_let_go(browser):
+    """After the showings only the last one's context (on the canvas in the page) may be alive."""
+    deadline = time.monotonic() + 60
+    while (alive := browser.execute(COLLECT_GARBAGE)) > 1 and time.monotonic() < deadline:
+        time.sleep(0.5)
+    check(alive == 1, f"{alive} WebGL contexts are alive after {SHOWINGS} showings and a collection; one should be")
+    print(f"{browser.execute('return window.velqornWebGLContexts.made;')} WebGL contexts made, one alive")
 
 
 def run(args, folder):
     unpack(args.zip, os.path.join(folder, "site"))
     digest = expected_digest(args.xm2wav, args.xm, folder)
-    with PageServer(os.path.join(folder, "site")) as server, Browser(engine=args.engine) as browser:
+    with (PageServer(os.path.join(folder, "site")) as server,
+          Browser(engine=args.engine, extra_args=CHROMIUM_GC_ARGS) as browser):
         browser.run_before_pages(COUNT_LATENCY_QUESTIONS)
+        browser.run_before_pages(COUNT_WEBGL_CONTEXTS)
         browser.get(server.url + "index.html")
         browser.wait_for("!document.getElementById('start').disabled")
         offered = browser.execute(
@@ -166,8 +207,10 @@ def run(args, folder):
         browser.execute(f"""
             document.getElementById('size').value = '{SHOW_SIZE}';
             document.getElementById('fullscreen').checked = false;""")
+        letters = None
         for showing in range(1, SHOWINGS + 1):
-            watch(browser, digest, showing)
+            letters = watch(browser, digest, showing, letters)
+        check_webgl_contexts_let_go(browser)
 
         # The errors include WebGL's warnings of a call on an object of another context (a showing
         # drawing with the last one's programs or buffers), where the engine reports them.

@@ -30,4 +30,7 @@ unsigned webFramesPresented();
 void webPumpMusic();
 // The moment of the song the last frame was drawn for, in seconds; -1 when no show runs.
 double webShowSeconds();
+// The running showing's letters' flight (start points and spins) as one number, 0 when none runs:
+// every showing on a page draws the same show, so each gives the first's.
+unsigned webLettersDigest();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What this layer keeps beside a WebGL context (programs, vertex arrays, texture formats, display
 // lists, matrices...) belongs to that context: a page that ends a show and starts the next one on a
-// new context forgets it all, so nothing names an object of the old context.
+// new context forgets it all, so nothing names an object of the old context, and nothing (emscripten's
+// own tables of objects by name included) keeps the old context alive.
 
 namespace webgl {
 
