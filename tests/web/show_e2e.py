@@ -21,10 +21,10 @@ from page_server import PageServer  # noqa: E402
 from sound_digest import wav_digest  # noqa: E402
 from webdriver import ESCAPE_KEY, Browser, WebDriverError, add_engine_argument, engine_missing  # noqa: E402
 
-# The zip's files besides the page's script modules, which are those the page and its modules name,
-# and the show's video, which the page names.
-RELEASE_FILES = {"index.html", "index.html.gz", "music.xm", "music.xm.gz", "share.png", "icon.png", "touch-icon.png",
-                 "velqorn-bbq.js", "velqorn-bbq.js.gz", "velqorn-bbq.wasm", "velqorn-bbq.wasm.gz"}
+# The zip's files besides the show's video, which the page names.
+RELEASE_FILES = {"index.html", "index.html.gz", "music.xm", "music.xm.gz", "page.js", "page.js.gz", "share.png",
+                 "icon.png", "touch-icon.png", "velqorn-bbq.js", "velqorn-bbq.js.gz", "velqorn-bbq.wasm",
+                 "velqorn-bbq.wasm.gz"}
 SHOW_SIZE = "640x360"  # small enough for SwiftShader to draw briskly
 FRAMES_WANTED = 30
 LATER_FRAMES_WANTED = 5  # a showing after the first proves it draws; the first proved the pace
@@ -79,17 +79,6 @@ def check(condition, what):
         raise AssertionError(what)
 
 
-def page_modules(archive):
-    """The script modules the page names (its module script and preloads) and those they import."""
-    named = set(re.findall(r'<(?:script type="module" src|link rel="modulepreload" href)="([^"]+)"',
-                           archive.read("index.html").decode()))
-    imported = set()
-    for module in named & set(archive.namelist()):
-        imported |= set(re.findall(r'^import .* from "\./([^"]+)";$', archive.read(module).decode(), re.M))
-    check(imported <= named, f"the page does not ask early for the modules {sorted(imported - named)}")
-    return named | imported
-
-
 def page_video(archive):
     """The show's video when the page offers the zip's own (a video linked from elsewhere is not in it)."""
     offered = re.search(r'<video id="showVideo" src="([^"]+)"', archive.read("index.html").decode())
@@ -100,8 +89,7 @@ def page_video(archive):
 def unpack(zip_path, folder):
     with zipfile.ZipFile(zip_path) as archive:
         names = set(archive.namelist())
-        modules = page_modules(archive)
-        expected = RELEASE_FILES | modules | {module + ".gz" for module in modules} | page_video(archive)
+        expected = RELEASE_FILES | page_video(archive)
         check(names == expected, f"the zip holds {sorted(names)}, not {sorted(expected)}")
         archive.extractall(folder)
 

@@ -2,7 +2,13 @@
 // page's elements by id, a window of a given size, fullscreen, a clock and timers the test moves
 // by hand, the downloads' answers, and a program whose calls are recorded.
 
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync } from "node:fs";
 import { register } from "node:module";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { runInThisContext } from "node:vm";
 
 register("./fresh_modules.js", import.meta.url);
 let pagesLoaded = 0;
@@ -120,7 +126,8 @@ const EMPTY_PROGRAM = new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]);
 
 // Sets up the browser as `options` say ({ width, height, density, webgl: {floatTarget, maxSide} or
 // null, worker: what a worker's probe answers (undefined: no worker can), answers: {file: Response
-// or a function giving one}}), loads main.js and returns the page: its elements, program and time.
+// or a function giving one}, bundled: page.js as built in place of the modules}), loads the page's
+// script and returns the page: its elements, program and time.
 export async function loadPage(options = {}) {
   const time = new FakeTime();
   const page = {
@@ -187,10 +194,19 @@ export async function loadPage(options = {}) {
   delete globalThis.OffscreenCanvas;
   delete globalThis.Worker;
   if ("worker" in options) installWorker(options.worker);
-  await import("../../../src/platform/web/page/main.js?page=" + ++pagesLoaded);
+  if (options.bundled) runInThisContext(bundledScript());
+  else await import("../../../src/platform/web/page/main.js?page=" + ++pagesLoaded);
   page.program = Object.assign(globalThis.Module, fakeProgram(page));
   page.window.Module = globalThis.Module;
   return page;
+}
+
+// page.js as the build writes it from the modules (bundle.mjs).
+function bundledScript() {
+  const source = fileURLToPath(new URL("../../../src/platform/web/page/", import.meta.url));
+  const script = join(mkdtempSync(join(tmpdir(), "velqorn-page-")), "page.js");
+  execFileSync(process.execPath, [join(source, "bundle.mjs"), source, script]);
+  return readFileSync(script, "utf8");
 }
 
 // A worker whose WebGL probe answers `found` (or what the promise `found` gives, when it does).

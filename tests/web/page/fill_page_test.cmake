@@ -1,5 +1,5 @@
 # The page as fill_page.cmake writes it, with and without the page's own address: the dialog's
-# lists, the group's link and the modules' preloads from the offer; og:url and an absolute share
+# lists and the group's link from the offer; og:url and an absolute share
 # picture only where the address is known.
 # cmake -DSOURCE=<the project's source> -DWORK=<a scratch folder> -P fill_page_test.cmake
 set(page ${SOURCE}/src/platform/web/page)
@@ -14,7 +14,7 @@ endfunction()
 
 foreach(address IN ITEMS "" "https://example.org/bbq")
   execute_process(COMMAND ${CMAKE_COMMAND} -DPAGE=${page}/index.html -DOUT=${WORK}/index.html
-                          "-DADDRESS=${address}" "-DMODULES=main.js;layout.js"
+                          "-DADDRESS=${address}"
                           "-DWORDS=${CMAKE_COMMAND};-E;echo;<p>the words</p>"
                           "-DOFFER=${CMAKE_COMMAND};-E;cat;${SOURCE}/tests/web/page/offer.json"
                           -P ${page}/fill_page.cmake
@@ -28,7 +28,6 @@ foreach(address IN ITEMS "" "https://example.org/bbq")
   expect("the aspects" "${built}" "<option value=\"87381\">4:3</option><option value=\"116508\">16:9</option>")
   expect("the samples" "${built}" "<option value=\"No\">No</option><option value=\"2x\">2x</option>")
   expect("the group's link" "${built}" "id=\"visit\" href=\"https://group.example.org/\"")
-  expect("a module's preload" "${built}" "<link rel=\"modulepreload\" href=\"layout.js\">")
   if(address)
     expect("the page's address" "${built}" "<meta property=\"og:url\" content=\"https://example.org/bbq/\">")
     expect("the share picture's address" "${built}" "content=\"https://example.org/bbq/share.png\"")

@@ -77,6 +77,13 @@ test("without a worker's answer the page probes, and hands the program its GPU's
   assert.equal(page.calls.find(([name]) => name === "startShow")?.at(-1), 2048);
 });
 
+test("page.js, written from the modules as one script, runs as they do", async () => {
+  const page = await loadPage({ webgl: { floatTarget: true, maxSide: 2048 }, bundled: true });
+  await programArrives(page);
+  page.$("start").click();
+  assert.equal(page.calls.find(([name]) => name === "startShow")?.at(-1), 2048);
+});
+
 test("the aspect follows the window until the visitor picks one", async () => {
   const page = await loadPage({ width: 1280, height: 800 });
   await programArrives(page);

@@ -2,8 +2,7 @@
 # lists and the group's address from the program's offer, and the share picture's address made
 # absolute when the page's own address is known.
 # -DPAGE=<index.html> -DOUT=<the built page> -DWORDS=<the command that writes the words>
-# -DOFFER=<the command that writes the offer> -DMODULES=<the script's modules>
-# [-DADDRESS=<the page's public address, http(s)://...>]
+# -DOFFER=<the command that writes the offer> [-DADDRESS=<the page's public address, http(s)://...>]
 # [-DVIDEO=<the show's video, where it is not the page's own velqorn-bbq.mp4>]
 execute_process(COMMAND ${WORDS} OUTPUT_VARIABLE words COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${OFFER} OUTPUT_VARIABLE offer COMMAND_ERROR_IS_FATAL ANY)
@@ -53,14 +52,6 @@ fill("<select id=\"aspect\"></select>" "<select id=\"aspect\">${aspects}</select
 fill("<select id=\"samples\"></select>" "<select id=\"samples\">${samples}</select>")
 string(JSON group GET "${offer}" address)
 fill("id=\"visit\" href=\"#\"" "id=\"visit\" href=\"${group}\"")
-# Every module is asked for from the head at once, not one import after another.
-set(preloads "")
-foreach(module IN LISTS MODULES)
-  if(NOT module STREQUAL "main.js")
-    string(APPEND preloads "<link rel=\"modulepreload\" href=\"${module}\">\n")
-  endif()
-endforeach()
-fill("<!-- the script's modules -->\n" "${preloads}")
 if(ADDRESS)
   set(address "${ADDRESS}")
   if(NOT address MATCHES "/$")
