@@ -21,8 +21,9 @@ from webdriver import ESCAPE_KEY, Browser, WebDriverError, add_engine_argument, 
 SKIPPED = 77
 
 # Before the page's own scripts: the song held back on a page loaded with ?late until the test
-# releases it; animation frames slowed while velqornFrameDelayMs is set; the events the rows read
-# (visibility, fullscreen, and the moments of a key or click and of the show's end) kept with times.
+# releases it; a hidden page's timers held; animation frames slowed while velqornFrameDelayMs is
+# set; the events the rows read (visibility, fullscreen, and the moments of a key or click and of
+# the show's end) kept with times.
 PRELOAD = """
 window.velqornEvents = [];
 const velqornNote = (what) => velqornEvents.push({what, at: performance.now(), visibility: document.visibilityState,
@@ -35,6 +36,10 @@ window.fetch = function (url, ...rest) {
     if (!new URLSearchParams(location.search).has('late') || !String(url).endsWith('music.xm')) return answer();
     return new Promise((release) => { window.velqornReleaseSong = () => release(answer()); });
 };
+// A hidden page's repeating timers wait for its return, as a browser that throttles a hidden page
+// hard holds them (Chromium's intensive throttling: once a minute); its animation frames stop too.
+const velqornInterval = window.setInterval;
+window.setInterval = (callback, ms, ...rest) => velqornInterval(() => { if (!document.hidden) callback(...rest); }, ms);
 window.velqornFrameDelayMs = 0;
 const velqornFrame = window.requestAnimationFrame.bind(window);
 window.requestAnimationFrame = (callback) => velqornFrameDelayMs
