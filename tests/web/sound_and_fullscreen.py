@@ -3,8 +3,9 @@
 through what the browser does on its own; in one engine, one browser start for every row:
 - Fullscreen ticked or not, the song in or late (Start pressed while it loads): the audio context
   runs, the sound server hears the show, and the page is fullscreen as asked or says why not;
-- another tab in front for a while: the music plays on unbroken, the show still runs when the tab
-  comes back, its picture in step with its sound, and a fullscreen the browser left is said;
+- another tab in front (a minimised window in WebKit) for a while, the page's timers held: the music
+  plays on unbroken, the show still runs when the page is back, its picture in step with its sound,
+  and a fullscreen the browser left is said;
 - Escape, and End the show, with the frames slowed to one each 3.3 s: the page is back in the
   key's or the click's own event, before another frame."""
 
@@ -180,22 +181,34 @@ def events_since(browser, since):
     return browser.execute(f"return velqornEvents.filter((event) => event.at > {since});")
 
 
-def hidden_tab_row(browser, sink):
-    """Fullscreen ticked, another tab in front while the show plays, and back."""
-    what = "another tab in front"
+# How each engine's page is hidden: another tab where its driver hides the page behind one, else
+# its window minimised (WebKit's MiniBrowser opens a window, which hides nothing on a bare screen).
+HIDINGS = {
+    "chromium": ("another tab in front", lambda browser: browser.open_other_tab(),
+                 lambda browser: browser.close_other_tab()),
+    "firefox": ("another tab in front", lambda browser: browser.open_other_tab(),
+                lambda browser: browser.close_other_tab()),
+    "webkit": ("the window minimised", lambda browser: browser.minimise(),
+               lambda browser: browser.minimise(False)),
+}
+
+
+def hidden_row(browser, sink):
+    """Fullscreen ticked, the page hidden while the show plays, and back."""
+    what, hide, back = HIDINGS[browser.engine]
     start_show(browser, True, False)
     wait_running(browser, what)
     failures = heard_failures(browser, sink, sink.mark(), what)
     late_before = browser.execute("return Module.velqornSound.late;")
     left_at = browser.execute("return performance.now();")
-    browser.open_other_tab()
+    hide(browser)
     mark = sink.mark()
     sink.wait_for_seconds(mark, HIDDEN_S)
     hidden_sound = sink.samples(mark)
-    browser.close_other_tab()
+    back(browser)
     events = events_since(browser, left_at)
     if not any(event["visibility"] == "hidden" for event in events):
-        print(f"{what}: not run, {browser.engine}'s driver does not hide the page behind another tab ({events})")
+        print(f"{what}: not run, {browser.engine} did not hide the page ({events})")
         end_show(browser)
         return failures
     frames = browser.execute("return Module._webFramesPresented();")
@@ -255,7 +268,7 @@ def run(args, sink):
         for fullscreen in (True, False):
             for late in (False, True):
                 failures += sound_and_fullscreen_row(browser, sink, fullscreen, late)
-        failures += hidden_tab_row(browser, sink)
+        failures += hidden_row(browser, sink)
         for how in ("Escape", "End the show"):
             failures += quick_end_row(browser, sink, how)
     return failures

@@ -9,6 +9,7 @@ Firefox and WebKit draw WebGL 2 only in a real window: they get a private Xvfb s
 import glob
 import os
 import shutil
+import subprocess
 import time
 
 from private_display import DisplayUnavailable, PrivateDisplay
@@ -179,6 +180,17 @@ class Browser:
 
     def close_other_tab(self):
         self.driver.close_other_tab()
+
+    def minimise(self, minimised=True):
+        """The browser's windows unmapped from its private screen, as a window manager does with a
+        minimised window (WebKit then hides the page), or mapped again. Engines on a screen only."""
+        if not self.own_display:
+            raise EngineUnsupported(f"{self.engine} has no screen of its own here")
+        screen = dict(os.environ, DISPLAY=self.own_display.name)
+        windows = subprocess.run(["xdotool", "search", "--name", "."], env=screen, capture_output=True,
+                                 text=True).stdout.split()
+        for window in windows:
+            subprocess.run(["xdotool", "windowunmap" if minimised else "windowmap", window], env=screen, check=True)
 
     def screenshot_png(self):
         return self.driver.screenshot_png()
