@@ -23,6 +23,7 @@ TEST(DrawingLimitsTest, BuffersShrinkToTheGpusLimitsKeepingTheirShape) {
         {"a 1440p screen at density 2 with 4x keeps to 4K's pixels", 5120, 2880, kFourTimes, 16384, 1920, 1080},
         {"a small GPU's side limit binds the render target, not the canvas", 1920, 1080, kFourTimes, 2048, 1024, 576},
         {"the side limit binds without samples", 4096, 1024, kNoSamples, 2048, 2048, 512},
+        {"an upright phone's height binds", 1024, 4096, kNoSamples, 2048, 512, 2048},
         {"an unknown side limit leaves the pixel cap", 7680, 4320, kNoSamples, 0, 3840, 2160},
         {"the canvas rounds down so the rounded-up target stays within the side", 1367, 600, kTwoTimes, 2048, 1365,
          599},

@@ -1,6 +1,6 @@
 # The page as fill_page.cmake writes it, with and without the page's own address: the dialog's
 # lists and the group's link from the offer; og:url and an absolute share
-# picture only where the address is known.
+# picture only where the address is known; the video's address where it is online, else the zip's file.
 # cmake -DSOURCE=<the project's source> -DWORK=<a scratch folder> -P fill_page_test.cmake
 set(page ${SOURCE}/src/platform/web/page)
 set(failures "")
@@ -13,8 +13,12 @@ function(expect what text pattern)
 endfunction()
 
 foreach(address IN ITEMS "" "https://example.org/bbq")
+  set(video "")
+  if(address)
+    set(video "https://cdn.example.org/bbq.mp4")
+  endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -DPAGE=${page}/index.html -DOUT=${WORK}/index.html
-                          "-DADDRESS=${address}"
+                          "-DADDRESS=${address}" "-DVIDEO=${video}"
                           "-DWORDS=${CMAKE_COMMAND};-E;echo;<p>the words</p>"
                           "-DOFFER=${CMAKE_COMMAND};-E;cat;${SOURCE}/tests/web/page/offer.json"
                           -P ${page}/fill_page.cmake
@@ -31,9 +35,13 @@ foreach(address IN ITEMS "" "https://example.org/bbq")
   if(address)
     expect("the page's address" "${built}" "<meta property=\"og:url\" content=\"https://example.org/bbq/\">")
     expect("the share picture's address" "${built}" "content=\"https://example.org/bbq/share.png\"")
+    expect("the video's address played" "${built}" "src=\"https://cdn.example.org/bbq.mp4\"")
+    expect("the video's address linked" "${built}" "href=\"https://cdn.example.org/bbq.mp4\"")
+    expect("no zip's video" "${built}" "velqorn-bbq.mp4")
   else()
     expect("no page's address" "${built}" "og:url")
     expect("the share picture beside the page" "${built}" "content=\"share.png\"")
+    expect("the zip's video" "${built}" "src=\"velqorn-bbq.mp4\"")
   endif()
 endforeach()
 if(failures)

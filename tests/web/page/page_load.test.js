@@ -37,12 +37,34 @@ test("until Start is usable the loading line says what is left; after a failure 
   assert.equal(page.$("loading").hidden, true);
 });
 
+// An answer whose Content-Length says `length`.
+const sized = (body, length) => new Response(body, { headers: { "Content-Length": String(length) } });
+
+test("the progress bar shows a known length's share, and moves without one (gzipped)", async () => {
+  const part = SONG.subarray(0, 10);
+  const songBegun = (headers) => () => new Response(new ReadableStream({ start(c) { c.enqueue(part); } }), { headers });
+  const cases = [
+    ["a known length", { "Content-Length": String(2 * part.length) }, 0.5, /50%/],
+    ["gzipped", { "Content-Length": "5", "Content-Encoding": "gzip" }, undefined, /Loading the music… 0 kB/],
+  ];
+  for (const [what, headers, value, words] of cases) {
+    // The program's download, of known length, has filled the bar before the song's begins.
+    const program = () => sized(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]), 8);
+    const page = await loadPage({ answers: { "velqorn-bbq.wasm": program, "music.xm": songBegun(headers) } });
+    await programArrives(page);
+    assert.equal(page.$("progress").value, value, what);
+    assert.match(page.$("loadingText").textContent, words, what);
+  }
+});
+
 test("a failure stops every download's progress and says what failed", async () => {
   const refused = { answers: { "music.xm": () => new Response("", { status: 404 }) } };
   const cases = [
     // what, the browser, the program's script missing, the words, Retry offered
     ["the program's script missing", {}, true, /program could not be downloaded/, true],
     ["the song refused", refused, false, /does not have the show's music/, true],
+    ["the song whole but damaged", { answers: { "music.xm": () => sized("not a song at all", 17) } }, false,
+      /music arrived damaged/, true],
     ["no WebGL 2", { worker: null, webgl: null }, false, /no WebGL 2/, false],
   ];
   for (const [what, browser, scriptMissing, words, retry] of cases) {

@@ -46,6 +46,12 @@ test("the guard draws a slow fitted show smaller; a size chosen from the list is
     run(page, 10000, fps);
     assert.equal(called(page, "redrawShowAt").length > 0, smaller, what);
     assert.equal(page.$("notice").hidden, !smaller, what);
+    if (!smaller) continue;
+    // Each step draws fewer pixels than the last, and the notice names what the program was given.
+    const sizes = [called(page, "startShow")[0], ...called(page, "redrawShowAt")].map(([, w, h]) => w * h);
+    sizes.slice(1).forEach((pixels, i) => assert.ok(pixels < sizes[i], `${what}: step ${i + 1} is no smaller`));
+    const [, width, height] = called(page, "redrawShowAt").at(-1);
+    assert.match(page.$("notice").textContent, new RegExp(`Drawn at ${width}×${height} `), what);
   }
 });
 
@@ -75,6 +81,60 @@ test("Leave fullscreen on the touch controls leaves fullscreen and keeps the sho
   assert.equal(page.document.fullscreenElement, null);
   assert.equal(called(page, "endShow").length, 0, "the button ended the show");
   assert.equal(page.document.body.dataset.show, "running");
+});
+
+test("each ended showing lets its WebGL context go", async () => {
+  const page = await showing();
+  const probes = page.contextsLost;  // the page's own WebGL probe lets its context go too
+  for (let showings = 1; showings <= 3; ++showings) {
+    end(page);
+    assert.equal(page.contextsLost - probes, showings, `after showing ${showings}`);
+    page.$("start").click();
+    await settle();
+  }
+});
+
+test("without fullscreen in the browser (an iPhone) a tap offers no fullscreen button", async () => {
+  const page = await showing();
+  page.document.fullscreenEnabled = false;
+  page.$("stage").fire("pointerdown");
+  assert.equal(page.$("controls").hidden, false);
+  assert.equal(page.$("fullscreenToggle").hidden, true);
+});
+
+test("a show that cannot start gives the page back, says why and offers the video", async () => {
+  const cases = [
+    ["no WebGL 2 context", 1, /could not start WebGL 2/],
+    ["no Web Audio", 2, /offers no Web Audio/],
+  ];
+  for (const [what, result, words] of cases) {
+    const page = await showing({}, (p) => { p.startResult = result; });
+    assert.equal(page.$("panel").hidden, false, `${what}: the page is not back`);
+    assert.equal(page.$("stage").classList.contains("showing"), false, `${what}: the stage is still up`);
+    assert.match(page.$("message").textContent, words, what);
+    assert.equal(page.$("videoOffer").hidden, false, `${what}: no video offered`);
+    assert.equal(page.document.body.dataset.show, "failed", what);
+  }
+});
+
+test("the window changing during the show redraws a fitted show, never a size chosen from the list", async () => {
+  const cases = [
+    ["fitted", "fit", ["resizeShow", 1000, 624]],
+    ["1920x1080 chosen", "1920x1080", undefined],
+  ];
+  for (const [what, size, resized] of cases) {
+    const choose = (p) => { p.$("size").selectedIndex = p.$("size").options.findIndex((o) => o.value === size); };
+    const page = await showing({}, choose);
+    turn(page, 1000, 800);
+    assert.deepEqual(called(page, "resizeShow").at(-1), resized, what);
+  }
+});
+
+test("an aspect the visitor picked is shown whole on a wider window, not cropped", async () => {
+  const pick = (p) => { p.$("aspect").selectedIndex = 1; p.$("aspect").fire("change"); };
+  const page = await showing({ width: 2560, height: 800 }, pick);
+  assert.equal(page.$("stage").classList.contains("cropped"), false);
+  assert.deepEqual([page.$("canvas").style.width, page.$("canvas").style.height], ["1280px", "800px"]);
 });
 
 test("the close button ends the show and gives the page back", async () => {
@@ -136,6 +196,8 @@ test("a fitted show the guard cannot make fast enough says its rate; too slow to
       assert.equal(page.$("slowOffer").hidden, !offered, what);
       if (offered) assert.equal(page.$("notice").hidden, true, `${what}: the notice lies under the offer`);
       if (!offered) continue;
+      const steps = called(page, "redrawShowAt").map(([, w, h]) => `${w}x${h}`);
+      assert.equal(new Set(steps).size, steps.length, `${what}: drawn at the same size again: ${steps}`);
       page.$("slowWatch").click();
       await settle();
       assert.equal(called(page, "endShow").length, 1, `${what}: the offer's button did not end the show`);
@@ -148,3 +210,11 @@ test("a fitted show the guard cannot make fast enough says its rate; too slow to
       assert.equal(page.$("showVideo").playing, false, `${what}: the video plays on beside the show`);
     }
   });
+
+test("a show too slow to follow, ended by Escape, offers its video on the page and says why", async () => {
+  const page = await showing();
+  run(page, 30000, 8);
+  end(page);
+  assert.equal(page.$("videoOffer").hidden, false, "the page does not offer the video");
+  assert.match(page.$("message").textContent, /too few to follow/);
+});

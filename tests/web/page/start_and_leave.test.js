@@ -23,11 +23,14 @@ test("fullscreen left while the page was out of sight or focus is the browser's 
 
 // A page whose Start has been clicked with the song in, or with it still on its way (`late`: the
 // song's answer, given by hand).
-async function started(late) {
+async function started(late, before = () => {}) {
   let songArrives;
-  const song = late ? () => new Promise((arrive) => { songArrives = () => arrive(new Response(SONG)); }) : undefined;
+  const song = late ? () => new Promise((arrive) => {
+    songArrives = (response = new Response(SONG)) => arrive(response);
+  }) : undefined;
   const page = await loadPage(late ? { answers: { "music.xm": song } } : {});
   await programArrives(page);
+  before(page);
   page.$("start").click();
   await settle();
   return Object.assign(page, { songArrives });
@@ -53,14 +56,38 @@ test("Start makes the sound before it asks for fullscreen, whether the song is i
   }
 });
 
-test("a refused fullscreen is said", async () => {
-  const page = await loadPage();
-  page.refuseFullscreen = true;
-  await programArrives(page);
+test("a refused fullscreen is said, whether the song is in or late", async () => {
+  for (const late of [false, true]) {
+    const page = await started(late, (p) => { p.refuseFullscreen = true; });
+    assert.equal(page.$("notice").hidden, false, `late ${late}`);
+    assert.match(page.$("notice").textContent, /The browser refused fullscreen/, `late ${late}`);
+  }
+});
+
+test("a song that fails while Start waits for it gives the page back with the failure's words", async () => {
+  const page = await started(true);
+  page.songArrives(new Response("", { status: 404 }));
+  await settle();
+  assert.equal(page.$("panel").hidden, false, "the stage is still up over the words");
+  assert.equal(page.$("waiting").hidden, true);
+  assert.match(page.$("message").textContent, /does not have the show's music/);
+});
+
+test("Escape ends the next showing after the browser left fullscreen in the last one", async () => {
+  const page = await started(false);
+  const [, awayToAnotherTab] = LEAVINGS.find(([how]) => how.includes("Chromium"));
+  awayToAnotherTab(page);
+  page.document.fullscreenElement = null;
+  page.document.fire("fullscreenchange");
+  await settle();
+  assert.ok(!names(page).includes("endShow"), "the browser's leaving ended the show");
+  page.program._webEndShow();
   page.$("start").click();
   await settle();
-  assert.equal(page.$("notice").hidden, false);
-  assert.match(page.$("notice").textContent, /The browser refused fullscreen/);
+  page.document.fullscreenElement = null;  // Escape
+  page.document.fire("fullscreenchange");
+  await settle();
+  assert.equal(names(page).filter((name) => name === "endShow").length, 2, "Escape did not end the next showing");
 });
 
 // Fullscreen goes the way `how` says: the visitor's Escape, or the browser's on its own.

@@ -45,7 +45,7 @@ function waitForMusic() {
     state.waitingForMusic = false;
     $("waiting").hidden = true;
     startShow();
-  });
+  }, () => {});  // a failed song is said by the loading's own handler
 }
 
 // The wait for the song given up (Escape, or its download failed): the page is back.
