@@ -217,4 +217,21 @@ test("a show too slow to follow, ended by Escape, offers its video on the page a
   end(page);
   assert.equal(page.$("videoOffer").hidden, false, "the page does not offer the video");
   assert.match(page.$("message").textContent, /too few to follow/);
+  page.$("start").click();
+  await settle();
+  run(page, 30000, 60);
+  end(page);
+  assert.equal(page.$("message").textContent, "", "a smooth next showing ends with the last one's words");
+  assert.equal(page.$("videoOffer").hidden, true, "a smooth next showing ends offering the video");
+});
+
+test("a lost WebGL context ends the show and says so; the next showing's end says nothing", async () => {
+  const page = await showing();
+  page.$("canvas").fire("webglcontextlost");
+  assert.equal(called(page, "endShow").length, 1, "the show goes on with its picture lost");
+  assert.match(page.$("message").textContent, /The picture was lost/);
+  page.$("start").click();
+  await settle();
+  end(page);
+  assert.equal(page.$("message").textContent, "", "an ordinary end repeats the lost picture's words");
 });

@@ -39,5 +39,7 @@ test("a browser that cannot play the show live is offered its video, one that ca
     page.$("watchVideo").click();
     assert.equal(page.$("showVideo").playing, true, `${what}: the offer's button does not play the video`);
     assert.equal(page.$("showVideo").hidden, false, `${what}: the player is not shown`);
+    page.$("showVideo").fire("error");  // an address the player cannot play: its link remains
+    assert.equal(page.$("showVideo").hidden, true, `${what}: a player that cannot play stays shown`);
   }
 });
