@@ -1,12 +1,44 @@
 #!/usr/bin/env python3
 """Serves the built web page on 127.0.0.1 as a static server should: a file's gzipped copy beside
 it (velqorn-bbq.wasm.gz) goes to browsers that accept gzip, with Content-Encoding: gzip and the
-file's own type (application/wasm for the program), so the download is a third of the size."""
+file's own type (application/wasm for the program), so the download is a third of the size; and a
+part of a file asked for by its byte range is answered with that part (Safari plays a video only
+from a server that does)."""
 
 import argparse
 import functools
 import http.server
 import os
+import re
+
+
+class FilePart:
+    """The `length` bytes of an open file from its position, read as a file to its end."""
+
+    def __init__(self, file, length):
+        self.file = file
+        self.left = length
+
+    def read(self, size=-1):
+        size = self.left if size < 0 else min(size, self.left)
+        data = self.file.read(size)
+        self.left -= len(data)
+        return data
+
+    def close(self):
+        self.file.close()
+
+
+def byte_range(header, size):
+    """The first and last byte of a single range header such as "bytes=0-1023", "bytes=500-" or
+    "bytes=-500" in a file of `size` bytes; None for a header this server does not answer in parts."""
+    found = re.fullmatch(r"bytes=(\d*)-(\d*)", header.strip())
+    if not found or found.groups() == ("", ""):
+        return None
+    first, last = found.groups()
+    if not first:
+        return max(0, size - int(last)), size - 1
+    return int(first), min(int(last), size - 1) if last else size - 1
 
 
 class PrecompressedHandler(http.server.SimpleHTTPRequestHandler):
@@ -18,6 +50,8 @@ class PrecompressedHandler(http.server.SimpleHTTPRequestHandler):
             path = os.path.join(path, "index.html")
         compressed = path + ".gz"
         accepts_gzip = "gzip" in self.headers.get("Accept-Encoding", "")
+        if self.headers.get("Range") and os.path.isfile(path) and not os.path.isfile(compressed):
+            return self.send_part(path)
         if not (accepts_gzip and os.path.isfile(path) and os.path.isfile(compressed)):
             return super().send_head()
         body = open(compressed, "rb")
@@ -28,6 +62,32 @@ class PrecompressedHandler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Vary", "Accept-Encoding")
         self.end_headers()
         return body
+
+    def send_part(self, path):
+        """The part of the file the request's range asks for (the whole file for a range this
+        server does not answer in parts)."""
+        body = open(path, "rb")
+        size = os.fstat(body.fileno()).st_size
+        part = byte_range(self.headers["Range"], size)
+        if part is None:
+            body.close()
+            return super().send_head()
+        first, last = part
+        if first >= size or first > last:
+            body.close()
+            self.send_response(416)
+            self.send_header("Content-Range", f"bytes */{size}")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return None
+        body.seek(first)
+        self.send_response(206)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Range", f"bytes {first}-{last}/{size}")
+        self.send_header("Content-Length", str(last - first + 1))
+        self.send_header("Accept-Ranges", "bytes")
+        self.end_headers()
+        return FilePart(body, last - first + 1)
 
     def log_message(self, format, *args):
         if not getattr(self.server, "quiet", False):

@@ -187,6 +187,13 @@ def run(args, folder):
         check(served[0] == ["application/wasm", "gzip"],
               f"the program is served as {served[0]}, not gzipped WebAssembly")
         check(served[1][1] == "gzip", f"the song is served as {served[1]}, not gzipped")
+        # Safari plays a video only from a server that answers a part of it by its byte range.
+        if browser.execute("return document.getElementById('showVideo').src;").startswith(server.url):
+            part = browser.execute("return fetch(document.getElementById('showVideo').src, {headers: {Range: "
+                                   "'bytes=0-7'}}).then((r) => [r.status, r.headers.get('Content-Type'), "
+                                   "r.headers.get('Content-Range')]);")
+            check(part[:2] == [206, "video/mp4"] and (part[2] or "").startswith("bytes 0-7/"),
+                  f"the video's first 8 bytes are answered {part}")
         icon = browser.execute("return fetch(document.querySelector('link[rel=icon]').href)"
                                ".then((r) => [r.status, r.headers.get('Content-Type')]);")
         check(icon == [200, "image/png"], f"the tab's icon is answered {icon}")
