@@ -214,8 +214,14 @@ def check_page(browser, url, name, words, kind):
 
 
 def check_without_scripts(browser, name):
-    """The group's link is there and goes to its site; the note on Escape and the choices is not."""
+    """The group's link is there and goes to its site, and the show is there as a video; the note on
+    Escape and the choices is not."""
     failures = []
+    video = browser.execute("""const video = [...document.querySelectorAll('video')]
+        .find((v) => v.getClientRects().length > 0);
+        return video ? [video.currentSrc || video.src, video.controls] : null;""")
+    if not video or not video[0].endswith("velqorn-bbq.mp4") or not video[1]:
+        failures.append(f"{name}: the page shows no video of the show: {video}")
     visit = browser.execute("""const visit = document.getElementById('visit');
         return visit.getClientRects().length > 0 ? visit.href : '';""")
     if not visit.startswith("http") or visit.startswith(browser.execute("return location.origin;")):
