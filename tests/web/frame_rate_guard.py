@@ -11,7 +11,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from page_server import PageServer  # noqa: E402
-from private_sound import PrivateSound  # noqa: E402
+from sink_recording import SinkRecording, rms  # noqa: E402
 from webdriver import Browser, WebDriverError  # noqa: E402
 
 # Animation frames at most every 125 ms: well under 24 a second, on any machine.
@@ -52,8 +52,10 @@ def check_video_offer(browser, sound):
         browser.wait_for("document.getElementById('showVideo').currentTime > 1", timeout=60)
     except WebDriverError as error:
         return failures + [f"the offer's button did not end the show and play the video: {error}"]
-    rms = sound.record_rms(1.0)
-    return failures + ([] if rms > SILENCE_RMS else [f"the video plays silent (RMS {rms:.4f})"])
+    since = sound.mark()
+    sound.wait_for_seconds(since, 1.0)
+    level = rms(sound.samples(since))
+    return failures + ([] if level > SILENCE_RMS else [f"the video plays silent (RMS {level:.4f})"])
 
 
 def main():
@@ -61,7 +63,7 @@ def main():
     parser.add_argument("--page", required=True, help="the built page's folder")
     args = parser.parse_args()
     failures = []
-    with PageServer(args.page) as server, PrivateSound() as sound:
+    with PageServer(args.page) as server, SinkRecording() as sound:
         with Browser() as browser:
             browser.run_before_pages(SLOW_FRAMES)
             start(browser, server.url, "fit")

@@ -8,6 +8,7 @@ during the show ends it with a message, and Start plays it again; with JavaScrip
 says so and keeps the group's link."""
 
 import argparse
+import contextlib
 import json
 import os
 import sys
@@ -15,7 +16,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from page_server import PageServer  # noqa: E402
-from private_sound import PrivateSound  # noqa: E402
+from sink_recording import SinkRecording, rms  # noqa: E402
 from webdriver import Browser, WebDriverError, add_engine_argument, engine_missing  # noqa: E402
 
 SKIPPED = 77
@@ -178,8 +179,10 @@ def check_video_offer(browser, sound, name):
         state = browser.execute("const v = document.getElementById('showVideo'); "
                                 "return [v.currentTime, v.paused, v.readyState, v.error && v.error.code];")
         return [f"{name}: the video does not play (time, paused, ready state, error: {state})"]
-    rms = sound.record_rms(1.0)
-    return [] if rms > SILENCE_RMS else [f"{name}: the video plays silent (RMS {rms:.4f})"]
+    since = sound.mark()
+    sound.wait_for_seconds(since, 1.0)
+    level = rms(sound.samples(since))
+    return [] if level > SILENCE_RMS else [f"{name}: the video plays silent (RMS {level:.4f})"]
 
 
 def check_page(browser, url, name, words, kind):
@@ -265,10 +268,12 @@ def main():
         print(f"SKIP: {args.engine}: {missing}")
         return SKIPPED
     failures = []
-    with PageServer(args.page) as server, PrivateSound() as sound:
+    with PageServer(args.page) as server:
         for name, removal, words, *rest in (case for case in CASES if args.only in case[0]):
             kind = rest[0] if rest else CAPABILITY
-            with Browser(engine=args.engine, scripts=kind != NO_SCRIPTS) as browser:
+            # The case that plays the video records what its browser plays.
+            listening = SinkRecording() if name == VIDEO_PLAYED_IN else contextlib.nullcontext()
+            with listening as sound, Browser(engine=args.engine, scripts=kind != NO_SCRIPTS) as browser:
                 if removal:
                     browser.run_before_pages(removal)
                 failures += check_page(browser, server.url, name, words, kind)
