@@ -71,6 +71,7 @@ def upright(server):
             "upright: no hint to turn the phone")
         small = browser.execute(f"""
             return [...document.querySelectorAll('#panel button:not([hidden]), #panel select, #panel label, #panel a')]
+                .filter((e) => e.getClientRects().length > 0)  // shown: not in a hidden offer
                 .filter((e) => e.getBoundingClientRect().height < {FINGER_PX})
                 .map((e) => e.id || e.textContent.trim());""")
         check(failures, not small, f"upright: controls under {FINGER_PX} px tall: {small}")
