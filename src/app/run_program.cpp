@@ -61,6 +61,7 @@ std::unique_ptr<GLDevice> startShow(Platform& platform, const DisplaySettings& s
 
     if (!startShowMusic(platform, show.music)) {
         exitCode = kExitAudioFailed;
+        device->shutdown();  // a fullscreen start gives the desktop its mode back
         return nullptr;
     }
     return device;

@@ -96,6 +96,12 @@ scenario_aligned() { # scenario_aligned <extension> [frames a second]
     "$capture" --size "${size_w}x${size_h}" --fps "$rate" --start "$start" --seconds "$seconds" "$file" \
         >"$e2e_log" 2>&1 || e2e_fail "the capture failed"
     expect_value "frames at $rate fps" "$(probe "$file" v:0 nb_read_frames)" $((seconds * rate))
+    # The pictures are timed at that rate: they span the seconds asked, as the sound does.
+    local span
+    span="$(ffprobe -v error -select_streams v:0 -show_entries packet=pts_time -of csv=p=0 "$file" |
+        sort -g | sed -n '1p;$p' | paste -sd' ' | awk '{ print $2 - $1 }')"
+    awk -v s="$span" -v e="$seconds" -v r="$rate" 'BEGIN { exit !(s * r > e * r - 1.5 && s * r < e * r - 0.5) }' ||
+        e2e_fail "the pictures of the $1 at $rate fps span $span s, not $seconds s less a frame"
     ffmpeg -v error -i "$file" -map a:0 -f s16le -ac 2 -ar 44100 sound.raw || e2e_fail "cannot decode the sound"
     "$xm2wav" --seconds $((start + seconds + 1)) "$module" reference.wav >/dev/null || e2e_fail "xm2wav failed"
     "$python" "$e2e_dir/sound_offset.py" sound.raw reference.wav --start "$start" --tolerance 2 ||

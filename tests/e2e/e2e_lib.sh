@@ -247,4 +247,4 @@ e2e_show_counters() {
 }
 
 # One value of a counters line: e2e_counter <name> <line>
-e2e_counter() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p" <<<"$2"; }
+e2e_counter() { sed -n "s/.* $1=\(-\{0,1\}[0-9.]*\).*/\1/p" <<<"$2"; }

@@ -83,6 +83,10 @@ echo "later:       $later"
 if [ -z "$e2e_uses_wine" ]; then
     [ "$(grep -c 'the sound server went away' "$e2e_log")" = 1 ] || e2e_fail "the show did not say once that its sound server went away"
     [ "$(grep -c 'the sound server is back' "$e2e_log")" = 1 ] || e2e_fail "the show did not say once that its sound server is back"
+    # The latency the server reports, which a measurement beside the show reads (scripts/av-sync):
+    # a server that has played for seconds holds some of ours, or ran dry past it.
+    awk -v l="$(e2e_counter server_latency_ms "$later")" 'BEGIN { exit !(l + 0 != 0) }' ||
+        e2e_fail "the show counted no latency from the sound server that plays it"
 else
     [ "$(e2e_counter device_losses "$later")" = "$(e2e_counter device_losses "$after")" ] ||
         e2e_fail "the device opened again was lost again"

@@ -40,6 +40,10 @@ for entry in "song length:64" "restart position:66" channels:68 patterns:70 inst
         fail "--info prints $key $printed, the header holds $(header_word "${entry##*:}")"
 done
 seconds=$(sed -n 's/^one pass: \([0-9.]*\) s$/\1/p' "$work/info")
+# A render cut short by --seconds still tells the length of the whole pass.
+"$xm2wav" --seconds 1 --info "$module" "$work/short.wav" >"$work/short-info" || fail "--seconds 1 --info failed"
+short=$(sed -n 's/^one pass: \([0-9.]*\) s$/\1/p' "$work/short-info")
+[ "$short" = "$seconds" ] || fail "with --seconds 1, --info says one pass is $short s, not $seconds s"
 frames=$((($(wc -c <"$work/pass.wav") - 44) / 4))
 expected=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 44100 + 0.5 }')
 { [ $((frames - expected)) -le 1 ] && [ $((expected - frames)) -le 1 ]; } ||

@@ -243,6 +243,25 @@ TEST(SdlStreamOnAFakeClock, TheOpenedDriverSetsHowFarBehindTheListenerIs) {
     unsetenv("AUDIODEV");
 }
 
+// A sound server slow to start playing (a second or more on a busy machine) asks for its first
+// blocks, then nothing for a while: the show's clock waits for it rather than running on alone,
+// and the server's next request goes on where the last ended, so the song's start is heard.
+TEST(SdlStreamOnAFakeClock, TheClockWaitsForAServerSlowToStart) {
+    DeviceOnAFakeClock device;
+    ASSERT_TRUE(device.opened) << "SDL's dummy audio driver did not open";
+    constexpr std::uint64_t kFirstRequests = 3;
+    for (std::uint64_t n = 0; n < kFirstRequests; ++n) {
+        fakeTicks = n * device.block;
+        device.request();
+    }
+    fakeTicks += kOutputBytesPerSecond;
+    EXPECT_EQ(device.stream.playPositionBytes(), (kFirstRequests - 1) * device.block)
+        << "held where the blocks handed over bring it, not run on through the wait";
+    const std::vector<std::uint32_t> frames = device.request();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.front(), kFirstRequests * device.block / kBytesPerFrame) << "the ring passed over";
+}
+
 // The sound server goes quiet and comes back: the device takes up the ring where the show's
 // clock ran on to, on a whole frame, so what is heard is what is shown, and the show's clock does
 // not jump back. A late request within the limit is no stall and goes on where the last ended.

@@ -1,7 +1,10 @@
-// The show's window on the SDL backend, on the test's X screen: where a windowed show opens.
+// The show's window on the SDL backend, on the test's X screen: where a windowed show opens, and
+// the modes a fullscreen one asks for.
 #include "platform/sdl/sdl_gl_device.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -36,6 +39,21 @@ TEST(SdlGLDeviceWindow, AWindowedShowIsCentredAtSixteenByNine) {
         EXPECT_EQ(y, screen.y + (screen.h - height) / 2);
         device.shutdown();
     }
+}
+
+// A display without the asked refresh rate is asked for the size and depth alone, at a rate of
+// its own: the show still goes fullscreen, rather than into a window.
+TEST(SdlGLDeviceWindow, AModeWithoutTheAskedRateIsTakenAtTheDisplaysOwn) {
+    SdlGLDevice device(SdlGLDevice::Visibility::Hidden);
+    std::vector<int> ratesAsked;
+    device.changeDisplayMode = [&ratesAsked](SDL_Window*, const SDL_DisplayMode& mode) {
+        ratesAsked.push_back(mode.refresh_rate);
+        return mode.refresh_rate == 0;
+    };
+    ASSERT_TRUE(device.init(1024, 768, true, 4.0f / 3.0f, 32, 75)) << SDL_GetError();
+    EXPECT_TRUE(device.fullscreenActive);
+    EXPECT_EQ(ratesAsked, (std::vector<int>{75, 0}));
+    device.shutdown();
 }
 
 }  // namespace
