@@ -7,7 +7,10 @@
 #include "fx/text_scroller.h"
 #include "image/jpeg_decoder.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 
 void setUpShow(GLDevice& device, ShowState& show, int renderWidth, int renderHeight) {
@@ -30,3 +33,29 @@ void resizeSceneTarget(ShowState& show, int renderWidth, int renderHeight) {
 }
 
 void releaseShow(ShowState& show) { show.objects.scroller.reset(); }
+
+namespace {
+
+// FNV-1a over the floats' bytes.
+std::uint32_t digestFloats(std::uint32_t digest, std::initializer_list<float> values) {
+    constexpr std::uint32_t kPrime = 16777619u;
+    for (const float value : values) {
+        unsigned char bytes[sizeof value];
+        std::memcpy(bytes, &value, sizeof value);
+        for (const unsigned char byte : bytes) digest = (digest ^ byte) * kPrime;
+    }
+    return digest;
+}
+
+}  // namespace
+
+unsigned lettersDigest(const ShowState& show) {
+    constexpr std::uint32_t kOffsetBasis = 2166136261u;
+    std::uint32_t digest = kOffsetBasis;
+    const auto& letters = show.objects.scroller->letters;
+    for (int i = 0; i < letters.count; ++i) {
+        const TextGlyph& letter = *letters[i];
+        digest = digestFloats(digest, {letter.start.x, letter.start.y, letter.start.z, letter.spin.x, letter.spin.y});
+    }
+    return digest;
+}

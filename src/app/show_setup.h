@@ -19,5 +19,9 @@ void setUpShow(GLDevice& device, ShowState& show, int renderWidth, int renderHei
 // so the old target is the caller's to free, or goes with the context.
 void resizeSceneTarget(ShowState& show, int renderWidth, int renderHeight);
 
+// One number for where the message's letters start and how they spin: equal for two set-ups that
+// drew the same random numbers, so a page can tell that its showings are the same show.
+unsigned lettersDigest(const ShowState& show);
+
 // Frees the text scroller. The GL objects of the show go with the context.
 void releaseShow(ShowState& show);

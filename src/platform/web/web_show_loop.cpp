@@ -6,7 +6,6 @@
 #include "app/run_program.h"
 #include "app/show_setup.h"
 #include "app/show_state.h"
-#include "fx/text_scroller.h"
 #include "music/music.h"
 #include "platform/web/drawing_limits.h"
 #include "platform/web/gl/webgl_headers.h"
@@ -19,8 +18,6 @@
 #include <emscripten/html5.h>
 
 #include <cstdint>
-#include <cstring>
-#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -145,17 +142,6 @@ DisplaySettings resizeWithinLimits(LiveShow& live, int width, int height) {
     return resized;
 }
 
-// FNV-1a over the floats' bytes.
-std::uint32_t digestFloats(std::uint32_t digest, std::initializer_list<float> values) {
-    constexpr std::uint32_t kPrime = 16777619u;
-    for (const float value : values) {
-        unsigned char bytes[sizeof value];
-        std::memcpy(bytes, &value, sizeof value);
-        for (const unsigned char byte : bytes) digest = (digest ^ byte) * kPrime;
-    }
-    return digest;
-}
-
 }  // namespace
 
 extern "C" {
@@ -208,16 +194,6 @@ EMSCRIPTEN_KEEPALIVE void webPumpMusic() {
 
 EMSCRIPTEN_KEEPALIVE double webShowSeconds() { return gShow ? gShow->show.clock.previousTime : -1.0; }
 
-EMSCRIPTEN_KEEPALIVE unsigned webLettersDigest() {
-    if (!gShow) return 0;
-    constexpr std::uint32_t kOffsetBasis = 2166136261u;
-    std::uint32_t digest = kOffsetBasis;
-    const auto& letters = gShow->show.objects.scroller->letters;
-    for (int i = 0; i < letters.count; ++i) {
-        const TextGlyph& letter = *letters[i];
-        digest = digestFloats(digest, {letter.start.x, letter.start.y, letter.start.z, letter.spin.x, letter.spin.y});
-    }
-    return digest;
-}
+EMSCRIPTEN_KEEPALIVE unsigned webLettersDigest() { return gShow ? lettersDigest(gShow->show) : 0; }
 
 }  // extern "C"
