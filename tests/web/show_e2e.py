@@ -178,6 +178,15 @@ def run(args, folder):
         browser.wait_for("!document.getElementById('start').disabled")
         offered = browser.execute(
             "return [...document.querySelectorAll('#aspect option, #samples option')].map(o => o.text);")
+        # The loading line says longer and shorter things as the files come in; the words below it
+        # must not move for that (on a wide window they did, as the line wrapped below Start).
+        rows = browser.execute("""
+            const line = document.getElementById('loading'), text = document.getElementById('loadingText');
+            line.hidden = false;
+            return ['Loading the show…', 'Loading the music… 100%', 'The show starts once its music is in… 100%']
+                .map((words) => { text.textContent = words; return document.querySelector('.warning').offsetTop; });""")
+        browser.execute("document.getElementById('loading').hidden = true;")
+        check(len(set(rows)) == 1, f"the words below the loading line move as it changes: {rows}")
         check(offered == ["16:9", "16:10", "5:4", "4:3", "No", "2x", "4x"], f"the page offers {offered}")
         check(browser.execute("return document.getElementById('visit').href;").startswith("https://"),
               "Visit Us links to the group's address")
