@@ -176,6 +176,9 @@ TEST(SdlUnderruns, CountedWhenTheDeviceStartsAChunkThePumpHasNotRewritten) {
 std::uint64_t fakeTicks = 0;
 std::uint64_t fakeNow() { return fakeTicks; }
 constexpr StreamClock kFakeClock{&fakeNow, static_cast<std::uint64_t>(kOutputSampleRate) * kBytesPerFrame};
+// Whether SDL has lost the device, as the test says.
+bool fakeDeviceLost = false;
+bool fakeDeviceLostQuery(std::uint32_t) { return fakeDeviceLost; }
 
 // The stream opened on one of SDL's drivers (its silent one unless named) and never started, so
 // only the test asks it for sound, on the fake clock. Each frame of the ring names itself: its
@@ -195,6 +198,7 @@ public:
             stream.buffer[2 * frame + 1] = static_cast<std::int16_t>(~frame);
         }
         fakeTicks = 0;
+        fakeDeviceLost = false;
     }
     ~DeviceOnAFakeClock() { stream.close(); }
 
@@ -212,7 +216,7 @@ public:
         return frames;
     }
 
-    SdlAudioStream stream{kFakeClock};
+    SdlAudioStream stream{kFakeClock, &fakeDeviceLostQuery};
     std::uint32_t block = 0;
     bool opened = false;
 };
@@ -295,6 +299,29 @@ TEST(SdlStreamOnAFakeClock, AfterAStallTheDeviceResumesWhereTheClockIs) {
         for (std::uint64_t n = 0; n < frames.size(); ++n) expected.push_back((first + n) % device.kRingFrames);
         EXPECT_EQ(frames, expected) << c.what;
     }
+}
+
+// SDL loses the device when its sound server goes and calls it back from then on, on a timer of its
+// own that runs late on a busy machine: from the first call after the loss the show's clock goes by
+// real time between calls, not only past a working device's stall limit, so the picture keeps pace.
+TEST(SdlStreamOnAFakeClock, ALostDeviceLetsTheClockRunWithRealTime) {
+    DeviceOnAFakeClock device;
+    ASSERT_TRUE(device.opened) << "SDL's dummy audio driver did not open";
+    std::uint64_t handedOut = 0;
+    for (; handedOut < 2 * std::uint64_t{kRingBytes}; handedOut += device.block) {
+        fakeTicks = handedOut;
+        device.request();
+    }
+    fakeDeviceLost = true;
+    fakeTicks = handedOut;
+    device.request();  // SDL's first call after the loss
+    const std::uint64_t lastCall = fakeTicks;
+    handedOut += device.block;
+    const std::uint64_t late = 2 * std::uint64_t{device.block};
+    ASSERT_LT(late, kStallBytes) << "a wait a working device is allowed";
+    fakeTicks = lastCall + late;
+    EXPECT_EQ(device.stream.playPositionBytes(), handedOut + late - 2 * std::uint64_t{device.block})
+        << "the clock held while SDL's timer was late";
 }
 
 }  // namespace

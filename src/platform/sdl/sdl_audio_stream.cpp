@@ -56,7 +56,10 @@ constexpr int kDeviceBlockFrames = 4 * kChunkFrames;
 SdlAudioStream::SdlAudioStream()
     : SdlAudioStream(StreamClock{&SDL_GetPerformanceCounter, SDL_GetPerformanceFrequency()}) {}
 
-SdlAudioStream::SdlAudioStream(StreamClock clock) : clock_(clock) {}
+SdlAudioStream::SdlAudioStream(StreamClock clock, DeviceLostQuery deviceLost)
+    : clock_(clock), isDeviceLost_(deviceLost) {}
+
+bool sdlDeviceLost(std::uint32_t device) { return SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED; }
 
 // Bytes of output in `ticks` of the clock, without overflow for any time.
 std::uint64_t SdlAudioStream::bytesInTicks(std::uint64_t ticks) const {
@@ -102,7 +105,7 @@ void SdlAudioStream::fill(std::uint8_t* out, int length) {
     const std::uint64_t now = clock_.now();
     // A device SDL has lost (its server gone) is still called back, on a timer of SDL's own that
     // runs late on a busy machine: from then on the clock goes by real time alone.
-    if (SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) deviceLost_.store(true, std::memory_order_relaxed);
+    if (isDeviceLost_(device_)) deviceLost_.store(true, std::memory_order_relaxed);
     if (total > 0) {
         // After a stall the clock ran on without the device; the device takes up the ring where
         // the clock is now, so that what it plays is what the show shows.

@@ -11,12 +11,16 @@ struct StreamClock {
     std::uint64_t ticksPerSecond;
 };
 
+// Whether SDL has lost the device of that id (its sound server gone): SDL's answer, or a test's.
+using DeviceLostQuery = bool (*)(std::uint32_t device);
+bool sdlDeviceLost(std::uint32_t device);
+
 // The output ring on an SDL audio device. SDL pulls sound through a callback; the callback copies
 // from the ring at its cursor and wraps, so the ring loops for ever as a waveOut buffer does.
 class SdlAudioStream final : public AudioStream {
 public:
     SdlAudioStream();  // on the performance counter
-    explicit SdlAudioStream(StreamClock clock);
+    explicit SdlAudioStream(StreamClock clock, DeviceLostQuery deviceLost = &sdlDeviceLost);
 
     bool open() override;
     bool start() override;
@@ -39,6 +43,7 @@ private:
     std::uint64_t bytesInTicks(std::uint64_t ticks) const;
 
     StreamClock clock_;
+    DeviceLostQuery isDeviceLost_;
     std::uint32_t device_ = 0;        // SDL_AudioDeviceID
     std::uint32_t blockBytes_ = 0;    // bytes per callback, as the device was opened
     std::uint32_t blocksBehind_ = 2;  // the listener's distance from the hand-over, in blocks
