@@ -37,6 +37,15 @@ test("until Start is usable the loading line says what is left; after a failure 
   assert.equal(page.$("loading").hidden, true);
 });
 
+test("a worker that never answers leaves the decision to the page's own check, in time", async () => {
+  const page = await loadPage({ worker: later()() });
+  await programArrives(page);
+  assert.equal(page.$("start").disabled, true, "Start before any answer");
+  page.time.advance(10000);
+  await settle();
+  assert.equal(page.$("start").disabled, false, "Start never offered while the worker is silent");
+});
+
 // An answer whose Content-Length says `length`.
 const sized = (body, length) => new Response(body, { headers: { "Content-Length": String(length) } });
 

@@ -19,7 +19,10 @@ export function probeWebGL(canvas, floatTargets) {
 
 // The same check in a worker on an OffscreenCanvas, so that making the first WebGL context (slow
 // on a software renderer) does not hold up the page while it loads: what it found, or null where
-// a worker has no WebGL 2 (the page's own check then decides).
+// a worker has no WebGL 2 or gives no answer in time (the page's own check then decides: a worker
+// stuck making its context would otherwise leave the visitor without Start and without words).
+export const WORKER_PATIENCE_MS = 10000;
+
 export function probeWebGLInWorker(floatTargets) {
   if (typeof OffscreenCanvas === "undefined" || typeof Worker === "undefined") return Promise.resolve(null);
   const source = `const probeWebGL = ${probeWebGL};
@@ -27,7 +30,8 @@ export function probeWebGLInWorker(floatTargets) {
   return new Promise((found) => {
     const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
     const worker = new Worker(url);
-    const answer = (what) => { worker.terminate(); URL.revokeObjectURL(url); found(what); };
+    const answer = (what) => { clearTimeout(timer); worker.terminate(); URL.revokeObjectURL(url); found(what); };
+    const timer = setTimeout(() => answer(null), WORKER_PATIENCE_MS);
     worker.onmessage = (event) => answer(event.data);
     worker.onerror = () => answer(null);
     worker.postMessage(floatTargets);
